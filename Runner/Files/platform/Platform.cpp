@@ -1,0 +1,13 @@
+#include "platform/Platform.h"
+
+namespace {
+Platform current;
+}
+
+Platform &CurrentPlatform() { return current; }
+
+void SetCurrentPlatform(const Platform &platform) { current = platform; }
+
+void ShowMessage(const std::string &text) {
+  if (current.Dialogs) current.Dialogs->ShowMessage(text);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Bitmap24;
+
+// The engine reaches the outside world only through these small interfaces. The player
+// installs the Qt implementation; `vnt` and the tests install the headless one.
+
+// Modal dialogs. Every call blocks until the player answers.
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // A plain message box with an OK button.
+  virtual void ShowMessage(const std::string &text) = 0;
+};
+
+// The small window shown while the game file is read.
+class ILoadingWindow {
+ public:
+  virtual ~ILoadingWindow() = default;
+  // `picture` is the game's own picture, or null for the built-in one.
+  virtual void Show(const Bitmap24 *picture, bool showProgressBar, bool debugMode) = 0;
+  // `percent` of the bar is filled; `text` is shown under it in debug mode only.
+  virtual void SetProgress(int percent, const std::string &text) = 0;
+  virtual void Hide() = 0;
+};
+
+// Processing of pending window messages (input, painting).
+class IMessagePump {
+ public:
+  virtual ~IMessagePump() = default;
+  virtual void ProcessMessages() = 0;
+};
+
+// The one object through which the engine talks to the machine.
+struct Platform {
+  IDialogs *Dialogs = nullptr;
+  ILoadingWindow *LoadingWindow = nullptr;
+  IMessagePump *MessagePump = nullptr;
+};
+
+// The process-wide platform; set once at start by the program (or a test).
+Platform &CurrentPlatform();
+void SetCurrentPlatform(const Platform &platform);
+
+// Shows a plain message box through the current platform.
+void ShowMessage(const std::string &text);

@@ -1,0 +1,33 @@
+#include "platform/headless/Headless_Platform.h"
+
+std::string EscapeDialogText(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void HeadlessDialogs::Record(const std::string &kind, const std::string &text) {
+  std::string line = kind + ": " + EscapeDialogText(text);
+  Log.push_back(line);
+  if (Sink) Sink(line);
+}
+
+void HeadlessDialogs::ShowMessage(const std::string &text) { Record("message", text); }
+
+HeadlessPlatform::HeadlessPlatform() : previous_(CurrentPlatform()) {
+  Platform platform;
+  platform.Dialogs = &Dialogs;
+  platform.LoadingWindow = &LoadingWindow;
+  platform.MessagePump = &MessagePump;
+  SetCurrentPlatform(platform);
+}
+
+HeadlessPlatform::~HeadlessPlatform() { SetCurrentPlatform(previous_); }

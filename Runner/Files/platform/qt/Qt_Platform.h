@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/Platform.h"
+
+class QWidget;
+
+// Modal message boxes over the game.
+class QtDialogs : public IDialogs {
+ public:
+  void ShowMessage(const std::string &text) override;
+};
+
+class QtMessagePump : public IMessagePump {
+ public:
+  void ProcessMessages() override;
+};
+
+// Texts are byte strings with no character set; each byte shows as one Latin-1 character.
+QString BytesToQString(const std::string &bytes);

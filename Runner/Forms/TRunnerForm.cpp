@@ -1,0 +1,128 @@
+#include "Forms/TRunnerForm.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+#include "Support_Math.h"
+#include "resources/Support_Bitmap24.h"
+
+namespace {
+
+QImage ToQImage(const Bitmap24 &bitmap) {
+  QImage image(bitmap.Width, bitmap.Height, QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.Height; ++y) {
+    const uint8_t *row = bitmap.Row(y);
+    auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < bitmap.Width; ++x) out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+  }
+  return image;
+}
+
+QPixmap BarPicture(QColor top, QColor bottom) {
+  QImage image(1, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y) {
+    double t = y / 15.0;
+    image.setPixel(0, y, qRgb(int(top.red() * (1 - t) + bottom.red() * t),
+                              int(top.green() * (1 - t) + bottom.green() * t),
+                              int(top.blue() * (1 - t) + bottom.blue() * t)));
+  }
+  return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QImage BuiltInLoadingPicture() {
+  QImage image(336, 95, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient gradient(0, 0, 0, 95);
+  gradient.setColorAt(0, QColor(255, 236, 96));
+  gradient.setColorAt(1, QColor(240, 180, 20));
+  painter.fillRect(image.rect(), gradient);
+  painter.setPen(QColor(60, 40, 0));
+  QFont font("DejaVu Sans", 20, QFont::Bold);
+  painter.setFont(font);
+  painter.drawText(QRect(0, 8, 336, 44), Qt::AlignCenter, "Vantor");
+  painter.setPen(QColor(90, 60, 0));
+  painter.drawRect(0, 0, 335, 94);
+  return image;
+}
+
+TRunnerForm::TRunnerForm()
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      LoadImage(this),
+      LoadEmptyShape(this),
+      LoadFullShape(this),
+      LoadLabel(this) {
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::yellow);
+  setPalette(palette);
+  LoadImage.setPixmap(QPixmap::fromImage(BuiltInLoadingPicture()));
+  LoadImage.move(0, 0);
+  LoadImage.adjustSize();
+  LoadEmptyShape.setPixmap(BarPicture(QColor(250, 250, 250), QColor(200, 200, 200)));
+  LoadEmptyShape.setScaledContents(true);
+  LoadEmptyShape.setGeometry(24, 64, 289, 16);
+  LoadFullShape.setPixmap(BarPicture(QColor(90, 150, 255), QColor(20, 60, 180)));
+  LoadFullShape.setScaledContents(true);
+  LoadFullShape.setGeometry(24, 66, 105, 14);
+  LoadLabel.setGeometry(32, 64, 273, 17);
+  LoadLabel.setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  LoadLabel.setAttribute(Qt::WA_TranslucentBackground);
+  QFont labelFont("DejaVu Sans");
+  labelFont.setPointSize(8);
+  LoadLabel.setFont(labelFont);
+  LoadLabel.setStyleSheet("color: black; background: transparent;");
+  LoadLabel.hide();
+  setFixedSize(336, 95);
+  CenterOnScreen();
+  StartTimer.setInterval(100);
+  StartTimer.setSingleShot(false);
+  EndTimer.setInterval(100);
+}
+
+void TRunnerForm::CenterOnScreen() {
+  if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+}
+
+void TRunnerForm::Show(const Bitmap24 *picture, bool showProgressBar, bool debugMode) {
+  if (picture && picture->Width > 0 && picture->Height > 0)
+    LoadImage.setPixmap(QPixmap::fromImage(ToQImage(*picture)));
+  LoadImage.adjustSize();
+  LoadEmptyShape.setVisible(showProgressBar);
+  LoadFullShape.setVisible(showProgressBar);
+  LoadLabel.setVisible(showProgressBar);
+  setFixedSize(LoadImage.size());
+  Layout();
+  CenterOnScreen();
+  SetProgress(0, debugMode ? "Loading" : "");
+  show();
+}
+
+void TRunnerForm::Layout() {
+  int w = width();
+  int h = height();
+  LoadEmptyShape.setGeometry(24, h - 32, w - 2 * 24, 16);
+  LoadFullShape.move(24, h - 30);
+  LoadLabel.move(32, h - 32);
+}
+
+void TRunnerForm::SetProgress(int percent, const std::string &text) {
+  int full = RealToInt(double(percent) * LoadEmptyShape.width() / 100.0);
+  LoadFullShape.resize(full, 14);
+  LoadLabel.setText(QString::fromLatin1(text.data(), qsizetype(text.size())));
+}
+
+void TRunnerForm::Hide() {
+  LoadImage.hide();
+  LoadImage.clear();
+  LoadEmptyShape.hide();
+  LoadFullShape.hide();
+  LoadLabel.hide();
+  hide();
+}

@@ -1,0 +1,6 @@
+#include "Game_Data.h"
+
+CGameData &TheGame() {
+  static CGameData game;
+  return game;
+}

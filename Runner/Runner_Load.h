@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Game_Data.h"
+
+// The game file to play: all arguments joined with single spaces; with none, "game.vnt"
+// in `programFolder` when it exists; otherwise nothing (the caller then asks the user).
+std::optional<std::string> FindGameFile(const std::vector<std::string> &arguments,
+                                        const std::string &programFolder);
+
+// Reads the whole game file into `game`, showing the loading window after the settings
+// and the loading messages through the platform. False when the game cannot be run.
+bool LoadGameFile(const std::string &path, CGameData &game);
+
+// The first check of the preparation: "Game has no rooms?" when the order starts with -1.
+bool CheckRoomOrder(const CGameData &game);
+
+// Compiles and prepares the loaded game for running. False when it cannot run.
+bool PrepareGame(CGameData &game);
+
+// Moves the loading bar and lets the window repaint.
+void SetLoadingProgress(const CGameData &game, int percent, const std::string &text);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Raised when a read finds fewer bytes than it needs, or a file cannot be opened or
+// written. Only the edges (loaders, savers) catch it.
+class StreamError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The byte stream that every game-file record, saved game and embedded block passes
+// through. It holds its bytes in memory: files are read whole when opened and written
+// whole (through a temporary file and a rename) when saved, so a failed write never
+// leaves half a file behind.
+class CStream {
+ public:
+  CStream() = default;
+  explicit CStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  // Reads a whole file; throws StreamError when it cannot be opened or read.
+  static CStream OpenRead(const std::string &path);
+  // Writes all bytes to `path` atomically; false (with `error` filled) on failure.
+  bool SaveToFile(const std::string &path, std::string *error = nullptr) const;
+
+  int32_t ReadInt();
+  double ReadReal();
+  bool ReadBool();
+  std::string ReadString();
+  std::unique_ptr<CStream> ReadBlock();
+  // A raw run of bytes, for the image decoders.
+  void ReadBytes(void *into, size_t count);
+  std::vector<uint8_t> ReadByteVector(size_t count);
+
+  void WriteInt(int32_t value);
+  void WriteReal(double value);
+  void WriteBool(bool value);
+  void WriteString(const std::string &value);
+  // Writers of the authoring side (the pack tool); the player itself writes no blocks.
+  void WriteBlock(const std::vector<uint8_t> &bytes);
+  void WriteBytes(const void *from, size_t count);
+
+  size_t Position() const { return position_; }
+  void Seek(size_t position) { position_ = position <= bytes_.size() ? position : bytes_.size(); }
+  size_t Size() const { return bytes_.size(); }
+  size_t Remaining() const { return bytes_.size() - position_; }
+  const std::vector<uint8_t> &Bytes() const { return bytes_; }
+  std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
+
+ private:
+  void Need(size_t count) const;
+
+  std::vector<uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+// Writes `bytes` to `path` so that a crash or a full disk leaves either the old file or
+// the new one, never a mix: a temporary file beside it is written, flushed and renamed.
+bool WriteFileAtomically(const std::string &path, const void *bytes, size_t size,
+                         std::string *error = nullptr);

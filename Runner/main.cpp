@@ -1,0 +1,67 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "Forms/TRunnerForm.h"
+#include "Game_Data.h"
+#include "Runner_Load.h"
+#include "platform/qt/Qt_Platform.h"
+
+namespace {
+
+// The open dialog offered when no game was named and none lies beside the program.
+std::optional<std::string> AskForGameFile() {
+  QFileDialog dialog(nullptr, "Loading a game");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter("Game files (*.vnt)");
+  dialog.setDefaultSuffix("vnt");
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // The game's path is all arguments as given; Qt must not take any of them as its own.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setApplicationDisplayName("Vantor");
+
+  TRunnerForm runnerForm;
+  QtDialogs dialogs;
+  QtMessagePump pump;
+  Platform platform;
+  platform.Dialogs = &dialogs;
+  platform.LoadingWindow = &runnerForm;
+  platform.MessagePump = &pump;
+  SetCurrentPlatform(platform);
+
+  QObject::connect(&runnerForm.StartTimer, &QTimer::timeout, [&] {
+    runnerForm.StartTimer.stop();
+    runnerForm.hide();
+    pump.ProcessMessages();
+    std::string programFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
+    std::optional<std::string> path = FindGameFile(arguments, programFolder);
+    if (!path) path = AskForGameFile();
+    CGameData &game = TheGame();
+    if (path && LoadGameFile(*path, game) && PrepareGame(game)) {
+      runnerForm.hide();
+      // The main loop takes over here once the runtime is in place.
+    }
+    if (game.DebugMode)
+      runnerForm.EndTimer.start();
+    else
+      QApplication::quit();
+  });
+  QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
+    // Nothing keeps a game running yet, so the end timer ends the program at once.
+    runnerForm.EndTimer.stop();
+    QApplication::quit();
+  });
+
+  runnerForm.show();
+  runnerForm.StartTimer.start();
+  return app.exec();
+}
