@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "Game_Write.h"
+#include "Runner_Load.h"
+#include "platform/headless/Headless_Platform.h"
+
+namespace {
+
+class Loading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("vantor-load-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const CGameData &game, std::vector<uint8_t> extra = {}) {
+    CStream stream = WriteGameFile(game);
+    std::vector<uint8_t> bytes = stream.TakeBytes();
+    bytes.insert(bytes.end(), extra.begin(), extra.end());
+    std::string path = (dir_ / "game.vnt").string();
+    EXPECT_TRUE(CStream(bytes).SaveToFile(path));
+    return path;
+  }
+
+  static CGameData OneRoomGame(int32_t modeWord) {
+    CGameData game;
+    game.ModeWord = modeWord;
+    game.GameId = 4242;
+    game.Rooms.Set(0, "first", std::make_unique<CRoom>());
+    game.RoomOrder.Rooms = {0};
+    return game;
+  }
+
+  std::filesystem::path dir_;
+  HeadlessPlatform platform_;
+};
+
+TEST_F(Loading, DebugModeAnnouncesEverySectionInFileOrder) {
+  std::string path = Write(OneRoomGame(1), {0xDE, 0xAD});  // trailing bytes are ignored
+  CGameData game;
+  ASSERT_TRUE(LoadGameFile(path, game));
+  EXPECT_TRUE(game.DebugMode);
+  EXPECT_EQ(game.GameId, 4242);
+  EXPECT_EQ(platform_.LoadingWindow.Texts,
+            (std::vector<std::string>{"Loading", "Loading sounds", "Loading sprites",
+                                      "Collision structure", "Loading backgrounds",
+                                      "Loading scripts", "Loading objects", "Loading rooms",
+                                      "Loading help", "Loading room order"}));
+  EXPECT_TRUE(platform_.Dialogs.Log.empty());
+
+  ASSERT_TRUE(PrepareGame(game));
+  EXPECT_FALSE(platform_.LoadingWindow.Visible);
+  EXPECT_EQ(platform_.LoadingWindow.Texts.back(), "Preparing sounds and graphics");
+}
+
+TEST_F(Loading, NormalModeShowsNoSectionNames) {
+  std::string path = Write(OneRoomGame(2));
+  CGameData game;
+  ASSERT_TRUE(LoadGameFile(path, game));
+  EXPECT_FALSE(game.DebugMode);
+  for (const std::string &text : platform_.LoadingWindow.Texts) EXPECT_EQ(text, "");
+}
+
+TEST_F(Loading, MissingFilesAndRoomlessGamesAreRefusedWithTheirMessages) {
+  CGameData game;
+  EXPECT_FALSE(LoadGameFile((dir_ / "nothing.vnt").string(), game));
+  EXPECT_FALSE(LoadGameFile(dir_.string(), game));  // a folder cannot be opened as a file
+
+  CGameData roomless = OneRoomGame(2);
+  roomless.RoomOrder.Rooms = {-1, 0};
+  ASSERT_TRUE(LoadGameFile(Write(roomless), game));
+  EXPECT_FALSE(PrepareGame(game));
+  EXPECT_EQ(platform_.Dialogs.Log,
+            (std::vector<std::string>{"message: Cannot find the game file.",
+                                      "message: Cannot open the game file.",
+                                      "message: Game has no rooms?"}));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include "Support_Stream.h"
+
+namespace {
+
+std::vector<uint8_t> Le32(int32_t v) {
+  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(uint32_t(v) >> 24)};
+}
+
+TEST(Stream, BooleansAreIntegersTrueOnlyAboveZero) {
+  struct Case {
+    int32_t stored;
+    bool read;
+  } cases[] = {{-1, false}, {0, false}, {1, true}, {2, true}, {INT32_MIN, false}};
+  for (const Case &c : cases) {
+    CStream stream(Le32(c.stored));
+    EXPECT_EQ(stream.ReadBool(), c.read) << c.stored;
+  }
+  CStream out;
+  out.WriteBool(true);
+  EXPECT_EQ(out.Bytes(), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST(Stream, RealsAreLittleEndianDoubles) {
+  CStream out;
+  out.WriteReal(1.0);
+  out.WriteReal(-0.0);
+  EXPECT_EQ(out.Bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x80}));
+  CStream in(out.Bytes());
+  EXPECT_EQ(in.ReadReal(), 1.0);
+  double negativeZero = in.ReadReal();
+  EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+TEST(Stream, EmptyStringsAndBlocksTakeFourBytes) {
+  CStream out;
+  out.WriteString("");
+  out.WriteBlock({});
+  out.WriteInt(77);
+  EXPECT_EQ(out.Size(), 12u);
+  CStream in(out.Bytes());
+  EXPECT_EQ(in.ReadString(), "");
+  auto block = in.ReadBlock();
+  EXPECT_EQ(block->Size(), 0u);
+  EXPECT_EQ(in.ReadInt(), 77);
+}
+
+TEST(Stream, StringsKeepEveryByteAndNegativeLengthsReadNothing) {
+  std::string bytes("a\0\xE9\xFF", 4);
+  CStream out;
+  out.WriteString(bytes);
+  CStream in(out.Bytes());
+  EXPECT_EQ(in.ReadString(), bytes);
+
+  std::vector<uint8_t> negative = Le32(-5);
+  auto tail = Le32(9);
+  negative.insert(negative.end(), tail.begin(), tail.end());
+  CStream in2(negative);
+  EXPECT_EQ(in2.ReadString(), "");
+  EXPECT_EQ(in2.ReadInt(), 9);
+}
+
+TEST(Stream, BlocksAreIndependentStreamsAtPositionZero) {
+  CStream out;
+  out.WriteBlock({1, 0, 0, 0, 2, 0, 0, 0});
+  out.WriteInt(3);
+  CStream in(out.Bytes());
+  auto block = in.ReadBlock();
+  EXPECT_EQ(block->ReadInt(), 1);
+  EXPECT_EQ(block->ReadInt(), 2);
+  EXPECT_EQ(in.ReadInt(), 3);
+}
+
+TEST(Stream, ShortReadsRaiseAndLeaveNothingHalfRead) {
+  CStream in(std::vector<uint8_t>{1, 2, 3});
+  EXPECT_THROW(in.ReadInt(), StreamError);
+  EXPECT_EQ(in.Position(), 0u);
+  CStream lying(Le32(1000));  // a string that claims more bytes than there are
+  EXPECT_THROW(lying.ReadString(), StreamError);
+  CStream lyingBlock(Le32(INT32_MAX));
+  EXPECT_THROW(lyingBlock.ReadBlock(), StreamError);
+}
+
+TEST(Stream, SavesReplaceFilesWholeAndReportFailures) {
+  auto dir = std::filesystem::temp_directory_path() / ("vantor-stream-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "out.bin").string();
+  CStream out;
+  out.WriteString("first");
+  ASSERT_TRUE(out.SaveToFile(path));
+  CStream again;
+  again.WriteInt(5);
+  ASSERT_TRUE(again.SaveToFile(path));
+  EXPECT_EQ(CStream::OpenRead(path).Bytes(), again.Bytes());
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+  std::string error;
+  EXPECT_FALSE(out.SaveToFile((dir / "missing" / "x.bin").string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(CStream::OpenRead(path).Bytes(), again.Bytes());
+  EXPECT_THROW(CStream::OpenRead((dir / "none").string()), StreamError);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
