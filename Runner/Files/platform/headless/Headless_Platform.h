@@ -1,10 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Store_Sqlite.h"
+#include "platform/headless/Headless_Answers.h"
+#include "platform/headless/Headless_Clock.h"
+#include "platform/headless/Headless_Input.h"
 
 // Dialogs without a screen: every dialog shown becomes one line "KIND: TEXT" (carriage
 // returns, line feeds and backslashes escaped) passed to the sink and kept in `Log`.
@@ -15,8 +20,20 @@ class HeadlessDialogs : public IDialogs {
 
   void ShowMessage(const std::string &text) override;
 
+  // Scripted answers: each dialog takes the next one; with none left it takes its default
+  // (message OK, question Yes).
+  DialogAnswerQueue Answers;
+  // Called once, when an answer does not fit the dialog taking it; the run should stop
+  // (Answers.Misfit() says why).
+  std::function<void()> OnMisfit;
+
+  bool ShowQuestion(const std::string &text) override;
+
  protected:
   void Record(const std::string &kind, const std::string &text);
+  // The next answer if it is one of `fitting`, else nothing (use the default).
+  std::optional<DialogAnswer> TakeAnswer(std::initializer_list<DialogAnswerKind> fitting,
+                                         const char *dialog);
 };
 
 class HeadlessLoadingWindow : public ILoadingWindow {
@@ -35,15 +52,21 @@ class HeadlessLoadingWindow : public ILoadingWindow {
   void Hide() override { Visible = false; }
 };
 
+// A message point delivers the scripted input that is due.
 class HeadlessMessagePump : public IMessagePump {
  public:
-  void ProcessMessages() override {}
+  HeadlessInput *Input = nullptr;
+
+  void ProcessMessages() override {
+    if (Input) Input->DeliverDue();
+  }
 };
 
-// A complete headless platform that installs itself for its lifetime.
+// A complete headless platform that installs itself for its lifetime. Its store is the
+// SQLite file `storeFile`, or one in memory when the name is empty.
 class HeadlessPlatform {
  public:
-  HeadlessPlatform();
+  explicit HeadlessPlatform(const std::string &storeFile = "");
   ~HeadlessPlatform();
   HeadlessPlatform(const HeadlessPlatform &) = delete;
   HeadlessPlatform &operator=(const HeadlessPlatform &) = delete;
@@ -51,6 +74,11 @@ class HeadlessPlatform {
   HeadlessDialogs Dialogs;
   HeadlessLoadingWindow LoadingWindow;
   HeadlessMessagePump MessagePump;
+
+  HeadlessClock Clock;
+  HeadlessInput Input;
+  HeadlessJoystick Joystick;
+  std::unique_ptr<SqliteStore> Store;
 
  private:
   Platform previous_;
