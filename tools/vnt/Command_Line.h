@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+
+// A subcommand's arguments sorted into operands and options.
+struct CommandLine {
+  std::vector<std::string> Operands;
+  std::map<std::string, std::string> Values;  // options with a value, by option
+  bool Help = false;                          // "--help" or "-h"
+};
+
+// Options listed in `valueOptions` take the next argument as their value ("-o FILE");
+// "--" ends the options, so that an operand may start with '-'. False, with `error`
+// set, for an unknown option, a missing value or an option given twice.
+bool ParseCommandLine(const CommandArguments &arguments,
+                      const std::vector<std::string> &valueOptions, CommandLine &line,
+                      std::string &error);
+
+// Reports a bad command line on standard error with the usage text; returns 2.
+int CommandLineError(const char *command, const std::string &error, const char *usage);
