@@ -47,17 +47,9 @@ int WriteProjectFolder(const CGameData &game, fs::path target) {
 
 int RunDump(const CommandArguments &arguments) {
   CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(arguments, {"-o"}, line, error))
-    return CommandLineError("dump", error, DumpUsage);
-  if (line.Help) {
-    std::fputs(DumpUsage, stdout);
-    return 0;
-  }
-  if (line.Operands.size() != 1)
-    return CommandLineError("dump", "give exactly one game file", DumpUsage);
-  if (!line.Values.count("-o"))
-    return CommandLineError("dump", "no project folder given (-o DIR)", DumpUsage);
+  if (int status = ReadCommandLine("dump", DumpUsage, arguments, {"-o"}, "game file", line);
+      status >= 0)
+    return status;
   const std::string &path = line.Operands[0];
   const fs::path dir = line.Values["-o"];
 

@@ -130,15 +130,9 @@ Json GameInfo(const CGameData &game) {
 
 int RunInfo(const CommandArguments &arguments) {
   CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(arguments, {}, line, error))
-    return CommandLineError("info", error, InfoUsage);
-  if (line.Help) {
-    std::fputs(InfoUsage, stdout);
-    return 0;
-  }
-  if (line.Operands.size() != 1)
-    return CommandLineError("info", "give exactly one game file", InfoUsage);
+  if (int status = ReadCommandLine("info", InfoUsage, arguments, {}, "game file", line);
+      status >= 0)
+    return status;
 
   CGameData game;
   HeadlessPlatform platform;

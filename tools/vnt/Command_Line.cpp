@@ -33,7 +33,20 @@ bool ParseCommandLine(const CommandArguments &arguments,
   return true;
 }
 
-int CommandLineError(const char *command, const std::string &error, const char *usage) {
+int ReadCommandLine(const char *command, const char *usage, const CommandArguments &arguments,
+                    const std::vector<std::string> &valueOptions, const char *operand,
+                    CommandLine &line) {
+  std::string error;
+  if (ParseCommandLine(arguments, valueOptions, line, error) && !line.Help) {
+    if (line.Operands.size() != 1) error = std::string("give exactly one ") + operand;
+    for (const std::string &option : valueOptions)
+      if (!line.Values.count(option) && error.empty()) error = "option " + option + " is missing";
+  }
+  if (line.Help && error.empty()) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (error.empty()) return -1;
   std::fprintf(stderr, "vnt %s: %s\n%s", command, error.c_str(), usage);
   return 2;
 }

@@ -20,5 +20,10 @@ bool ParseCommandLine(const CommandArguments &arguments,
                       const std::vector<std::string> &valueOptions, CommandLine &line,
                       std::string &error);
 
-// Reports a bad command line on standard error with the usage text; returns 2.
-int CommandLineError(const char *command, const std::string &error, const char *usage);
+// The common start of a subcommand taking one operand (named `operand` in messages) and
+// the required options `valueOptions`: -1 when the command goes on with `line`, else the
+// exit status to end with at once (0 after printing `usage` for --help, 2 after
+// reporting a bad command line on standard error).
+int ReadCommandLine(const char *command, const char *usage, const CommandArguments &arguments,
+                    const std::vector<std::string> &valueOptions, const char *operand,
+                    CommandLine &line);

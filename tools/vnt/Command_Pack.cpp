@@ -16,17 +16,9 @@ const char *const PackUsage =
 
 int RunPack(const CommandArguments &arguments) {
   CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(arguments, {"-o"}, line, error))
-    return CommandLineError("pack", error, PackUsage);
-  if (line.Help) {
-    std::fputs(PackUsage, stdout);
-    return 0;
-  }
-  if (line.Operands.size() != 1)
-    return CommandLineError("pack", "give exactly one project folder", PackUsage);
-  if (!line.Values.count("-o"))
-    return CommandLineError("pack", "no game file given (-o GAME.vnt)", PackUsage);
+  if (int status = ReadCommandLine("pack", PackUsage, arguments, {"-o"}, "project folder", line);
+      status >= 0)
+    return status;
 
   CGameData game;
   try {
@@ -35,6 +27,7 @@ int RunPack(const CommandArguments &arguments) {
     std::fprintf(stderr, "vnt pack: %s\n", failure.what());
     return 1;
   }
+  std::string error;
   if (!WriteGameFile(game).SaveToFile(line.Values["-o"], &error)) {
     std::fprintf(stderr, "vnt pack: %s\n", error.c_str());
     return 1;
