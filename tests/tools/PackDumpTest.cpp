@@ -61,19 +61,73 @@ TEST_F(PackDump, FileNamesFromResourceNamesStayInsideTheFolderAndKeepTheTrueName
   EXPECT_EQ(files["actions/child/draw_0_0_0.txt"], "'Line one' +\n'Line two'");
 }
 
-// Writes the sprite record of a 2x2 sprite whose one image is a 24-bit bitmap file.
-void WriteBitmapSprite(CStream &s) {
+// Writes the sprite record of a 2x2 sprite whose one image is a bitmap file of 24 or 16
+// bits per pixel (rows padded to four bytes).
+void WriteBitmapSprite(CStream &s, int bits) {
   for (int32_t value : {400, 2, 2, 0, 1, 1, 0}) s.WriteInt(value);
   s.WriteBool(true);
   s.WriteInt(0);
   for (bool flag : {true, true, false}) s.WriteBool(flag);
   for (int32_t value : {0, 0, 1, 0}) s.WriteInt(value);  // origin, image count, scheme 0
-  const uint8_t header[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                            40,  0,   0,  0, 2, 0, 0, 0, 2, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
-                            0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
-  const uint8_t pixels[] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 9, 9, 9, 0};
+  const uint8_t pixels24[] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 9, 9, 9, 0};
+  const uint8_t pixels16[] = {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F};
+  uint8_t size = bits == 24 ? sizeof pixels24 : sizeof pixels16;
+  const uint8_t header[] = {'B',
+                            'M',
+                            uint8_t(54 + size),
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            54,
+                            0,
+                            0,
+                            0,
+                            40,
+                            0,
+                            0,
+                            0,
+                            2,
+                            0,
+                            0,
+                            0,
+                            2,
+                            0,
+                            0,
+                            0,
+                            1,
+                            0,
+                            uint8_t(bits),
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0};
   s.WriteBytes(header, sizeof header);
-  s.WriteBytes(pixels, sizeof pixels);
+  s.WriteBytes(bits == 24 ? pixels24 : pixels16, size);
 }
 
 void WriteAction(CStream &s, const std::string &argument) {
@@ -82,9 +136,9 @@ void WriteAction(CStream &s, const std::string &argument) {
 }
 
 // A loadable file in a form the packer never writes: a mode word that does not divide the
-// stored counts, pictures flagged but not stored, a bitmap-file image, an event given
-// twice, an event without actions, rooms with fewer than eight layers and views, and
-// trailing bytes.
+// stored counts, pictures flagged but not stored, bitmap-file images (one of 16 bits), a
+// picture without pixels, an event given twice, an event without actions, rooms with
+// fewer than eight layers and views, and trailing bytes.
 std::vector<uint8_t> UnusualGameFile() {
   CStream s;
   for (int32_t value : {1234321, 400, 7, 99}) s.WriteInt(value);
@@ -98,13 +152,17 @@ std::vector<uint8_t> UnusualGameFile() {
   sound.Kind = 0, sound.FileType = ".wav", sound.Data = {1, 2, 3};
   sound.Save(s);
 
-  s.WriteInt(400), s.WriteInt(14);  // two sprites, the first empty
+  s.WriteInt(400), s.WriteInt(21);  // three sprites, the first empty
   s.WriteBool(false), s.WriteBool(true), s.WriteString("bmp");
-  WriteBitmapSprite(s);
+  WriteBitmapSprite(s, 24);
+  s.WriteBool(true), s.WriteString("bmp16");
+  WriteBitmapSprite(s, 16);
 
-  s.WriteInt(400), s.WriteInt(7);
+  s.WriteInt(400), s.WriteInt(14);
   s.WriteBool(true), s.WriteString("bg");
   for (int32_t value : {400, 4, 4, 0, 0, 0, 1, -1}) s.WriteInt(value);  // flagged, scheme -1
+  s.WriteBool(true), s.WriteString("thin");
+  for (int32_t value : {400, 0, 3, 0, 0, 0, 1, 1, 0, 3, 0, 0, 0}) s.WriteInt(value);  // 0x3
 
   s.WriteInt(400), s.WriteInt(3);  // no scripts
 
@@ -140,27 +198,36 @@ TEST_F(PackDump, AnyLoadableFileComesBackAsTheSameGame) {
   WriteBytes(original, Bytes(UnusualGameFile()));
   std::string repacked = Pack(Dump(original, "dump"), "repacked.vnt");
   EXPECT_FALSE(ReadBytes(original) == ReadBytes(repacked));
-  std::string info = Info(original);
-  EXPECT_EQ(Info(repacked), info);
-  auto json = nlohmann::json::parse(info);  // the file was read as intended
+  CommandResult info = RunVnt("info", {original});
+  ASSERT_EQ(info.Status, 0);
+  EXPECT_EQ(Info(repacked), info.Out);
+  // The 16-bit picture has no collision masks until it comes back as a 24-bit one.
+  EXPECT_NE(info.Err.find("message: Internal error in creating collision masks."),
+            std::string::npos);
+  EXPECT_EQ(RunVnt("info", {repacked}).Err, "");
+
+  auto json = nlohmann::json::parse(info.Out);  // the file was read as intended
   EXPECT_EQ(json["objects"][0]["Events"]["0"][0]["actions"][0]["Arguments"][0], "new");
-  EXPECT_EQ(json["sprites"][1]["Images"][0]["width"], 2);
+  EXPECT_EQ(json["sprites"][2]["Images"][0]["width"], 2);
+  EXPECT_EQ(json["backgrounds"][1]["Picture"]["height"], 3);
   EXPECT_EQ(json["rooms"][0]["Views"][1]["Object"], 11);
 }
 
 TEST_F(PackDump, EveryTruncationOfAGameFileFailsTheLoadQuietly) {
   std::string bytes = ReadBytes(Pack(ProjectFolder("rich"), "rich.vnt"));
   HeadlessPlatform platform;
-  std::string path = Path("cut.vnt").string();
   for (size_t size = 0; size < bytes.size(); ++size) {
+    // A new file each time: rewriting one file in place makes the file system flush it.
+    fs::path path = Path("cut-" + std::to_string(size) + ".vnt");
     WriteBytes(path, bytes.substr(0, size));
     CGameData game;
-    ASSERT_FALSE(LoadGameFile(path, game)) << "prefix of " << size << " bytes";
+    ASSERT_FALSE(LoadGameFile(path.string(), game)) << "prefix of " << size << " bytes";
+    fs::remove(path);
   }
   EXPECT_TRUE(platform.Dialogs.Log.empty());
-  WriteBytes(path, bytes);
+  WriteBytes(Path("whole.vnt"), bytes);
   CGameData game;
-  EXPECT_TRUE(LoadGameFile(path, game));
+  EXPECT_TRUE(LoadGameFile(Path("whole.vnt").string(), game));
 }
 
 void SaveImage(const fs::path &path, int width, int height) {

@@ -106,10 +106,8 @@ Json ListInfo(const List &list, Json (*entry)(const Entry &, const std::string &
 }
 
 Json GameInfo(const CGameData &game) {
-  Json settings = Json::object();
-  SettingsFields(game.Settings, JsonFieldWriter{settings});
-  settings["ScoreBackImage"] = ImageInfo(game.Settings.ScoreBackImage.get());
-  settings["LoadPicture"] = ImageInfo(game.Settings.LoadPicture.get());
+  Json settings = SettingsJson(game.Settings, ImageInfo(game.Settings.ScoreBackImage.get()),
+                               ImageInfo(game.Settings.LoadPicture.get()));
   Json information = {{"color", game.Information.Color}};
   information.update(BytesInfo(game.Information.Text.data(), game.Information.Text.size()));
   return {{"game_id", game.GameId},

@@ -73,6 +73,16 @@ Json FieldJson(double value) {
   return value;
 }
 
+Json SettingsJson(const GameSettings &settings, Json scoreBackImage, Json loadPicture) {
+  Json json = Json::object();
+  SettingsFields(settings, [&](const char *name, const auto &value) {
+    json[name] = FieldJson(value);
+    if (std::string_view(name) == "ScoreUseBackImage") json["ScoreBackImage"] = scoreBackImage;
+  });
+  json["LoadPicture"] = loadPicture;
+  return json;
+}
+
 Json NamedJson(const std::string &name) {
   return {{"name", Latin1ToUtf8(name)}};
 }

@@ -191,6 +191,10 @@ struct JsonFieldWriter {
 // stay on one line, so that a project reads and diffs well.
 std::string JsonText(const Json &json);
 
+// The settings in their table order, with the two pictures (as the caller writes them) at
+// their places: the high-score picture after its flag, the loading picture last.
+Json SettingsJson(const GameSettings &settings, Json scoreBackImage, Json loadPicture);
+
 // {"name": NAME}, the start of every present entry of a resource list.
 Json NamedJson(const std::string &name);
 // A room with all its fields, its 8 layers, 8 views and its instances.

@@ -37,11 +37,9 @@ class ProjectWriter {
 
  private:
   Json Project(const CGameData &game) {
-    Json settings = Json::object();
-    SettingsFields(game.Settings, JsonFieldWriter{settings});
-    settings["ScoreBackImage"] =
-        Image(game.Settings.ScoreBackImage.get(), "settings/score_back.png");
-    settings["LoadPicture"] = Image(game.Settings.LoadPicture.get(), "settings/load_picture.png");
+    Json settings = SettingsJson(
+        game.Settings, Image(game.Settings.ScoreBackImage.get(), "settings/score_back.png"),
+        Image(game.Settings.LoadPicture.get(), "settings/load_picture.png"));
 
     const std::string &text = game.Information.Text;
     bool rich = text.rfind("{\\rtf", 0) == 0;
