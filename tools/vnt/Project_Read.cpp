@@ -1,4 +1,5 @@
 #include <QImageReader>
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -114,6 +115,7 @@ class ProjectReader {
     project("game_id", game.GameId);
     project("mode_word", game.ModeWord);
     game.DebugMode = game.ModeWord == 1;
+    modeWord_ = game.ModeWord;
     project("last_instance_id", game.LastInstanceId);
 
     const Json &order = project.List("room_order");
@@ -266,7 +268,9 @@ class ProjectReader {
                 void (ProjectReader::*entry)(FieldReader &, T &)) {
     Json json = LoadJson(file, true);
     if (!json.is_array()) throw ProjectError(file + ": must be a JSON list");
-    if (json.size() > size_t(INT32_MAX / 1024)) throw ProjectError(file + ": too many entries");
+    // The stored count is the entry count times a positive mode word; it must fit.
+    if (json.size() > size_t(INT32_MAX / std::max(modeWord_, 1)))
+      throw ProjectError(file + ": too many entries for the mode word");
     list.Resize(int(json.size()));
     for (size_t i = 0; i < json.size(); ++i) {
       if (json[i].is_null()) continue;  // an empty entry keeps its index
@@ -358,6 +362,7 @@ class ProjectReader {
   }
 
   fs::path dir_;
+  int32_t modeWord_ = 2;
 };
 
 }  // namespace
