@@ -1,0 +1,180 @@
+#include "Project_Format.h"
+
+#include <cmath>
+
+std::string Latin1ToUtf8(const std::string &bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      text += char(c);
+    } else {
+      text += char(0xC0 | (c >> 6));
+      text += char(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+bool Utf8ToLatin1(const std::string &text, std::string &bytes) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = text[i];
+    if (c < 0x80) {
+      bytes += char(c);
+      continue;
+    }
+    // Only the two-byte forms of U+0080..U+00FF fit in one byte.
+    if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) return false;
+    unsigned char next = text[i + 1];
+    if ((next & 0xC0) != 0x80) return false;
+    bytes += char(((c & 0x03) << 6) | (next & 0x3F));
+    ++i;
+  }
+  return true;
+}
+
+QImage ImageToQImage(const Bitmap24 &image) {
+  QImage out(image.Width, image.Height, QImage::Format_RGB888);
+  for (int y = 0; y < image.Height; ++y) {
+    const uint8_t *from = image.Row(y);
+    uint8_t *to = out.scanLine(y);
+    for (int x = 0; x < image.Width; ++x) {
+      to[3 * x] = from[3 * x + 2];
+      to[3 * x + 1] = from[3 * x + 1];
+      to[3 * x + 2] = from[3 * x];
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<Bitmap24> QImageToImage(const QImage &source) {
+  QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+  auto image = std::make_unique<Bitmap24>();
+  image->Width = rgb.width();
+  image->Height = rgb.height();
+  image->Pixels.resize(size_t(image->Width) * size_t(image->Height) * 3);
+  for (int y = 0; y < image->Height; ++y) {
+    const uchar *from = rgb.constScanLine(y);
+    uint8_t *to = image->Row(y);
+    for (int x = 0; x < image->Width; ++x) {
+      to[3 * x] = from[3 * x + 2];
+      to[3 * x + 1] = from[3 * x + 1];
+      to[3 * x + 2] = from[3 * x];
+    }
+  }
+  return image;
+}
+
+Json FieldJson(double value) {
+  // Loaded positions are always whole numbers; they read best without a fraction.
+  if (std::trunc(value) == value && std::fabs(value) < 9.0e15) return int64_t(value);
+  return value;
+}
+
+Json SettingsJson(const GameSettings &settings, Json scoreBackImage, Json loadPicture) {
+  Json json = Json::object();
+  SettingsFields(settings, [&](const char *name, const auto &value) {
+    json[name] = FieldJson(value);
+    if (std::string_view(name) == "ScoreUseBackImage") json["ScoreBackImage"] = scoreBackImage;
+  });
+  json["LoadPicture"] = loadPicture;
+  return json;
+}
+
+Json NamedJson(const std::string &name) {
+  return {{"name", Latin1ToUtf8(name)}};
+}
+
+Json RoomJson(const CRoom &room, const std::string &name) {
+  Json json = NamedJson(name);
+  RoomFields(room, JsonFieldWriter{json});
+  Json layers = Json::array(), views = Json::array(), instances = Json::array();
+  for (const auto &layer : room.Backgrounds) {
+    layers.push_back(Json::object());
+    LayerFields(layer, JsonFieldWriter{layers.back()});
+  }
+  for (const CView &view : room.Views) {
+    views.push_back(Json::object());
+    ViewFields(view, JsonFieldWriter{views.back()});
+  }
+  for (const CRoomInstance &instance : room.Instances) {
+    instances.push_back(Json::object());
+    InstanceFields(instance, JsonFieldWriter{instances.back()});
+  }
+  json["Backgrounds"] = layers;
+  json["Views"] = views;
+  json["Instances"] = instances;
+  return json;
+}
+
+const char *const EventKindNames[EventKindCount] = {
+    "create", "destroy", "alarm", "step", "collision", "keyboard", "mouse", "other", "draw"};
+
+std::string SafeFileNames::Make(const std::string &name, const std::string &extension) {
+  std::string stem;
+  for (unsigned char c : name) {
+    if (stem.size() >= 60) break;
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '_';
+    stem += plain ? char(c) : '_';
+  }
+  if (stem.empty()) stem = "unnamed";
+  std::string file = stem + extension;
+  // Compared without case, so that a dump also unpacks on file systems that ignore it.
+  auto key = [](std::string text) {
+    for (char &c : text)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+  };
+  for (int n = 2; used_.count(key(file)); ++n) file = stem + "_" + std::to_string(n) + extension;
+  used_.insert(key(file));
+  return file;
+}
+
+namespace {
+
+// A list or object of plain values, written on one line when that line stays short.
+bool FitsOnOneLine(const Json &json, size_t indent, std::string &line) {
+  if (json.empty()) {
+    line = json.is_array() ? "[]" : "{}";
+    return true;
+  }
+  line = json.is_array() ? "[" : "{";
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (it->is_structured()) return false;
+    if (it != json.begin()) line += ", ";
+    if (json.is_object()) line += Json(it.key()).dump() + ": ";
+    line += it->dump();
+  }
+  line += json.is_array() ? "]" : "}";
+  return indent + line.size() <= 100;
+}
+
+void AppendJson(const Json &json, size_t indent, std::string &out) {
+  std::string line;
+  if (!json.is_structured()) {
+    out += json.dump();
+  } else if (FitsOnOneLine(json, indent, line)) {
+    out += line;
+  } else {
+    out += json.is_array() ? "[\n" : "{\n";
+    for (auto it = json.begin(); it != json.end(); ++it) {
+      out.append(indent + 2, ' ');
+      if (json.is_object()) out += Json(it.key()).dump() + ": ";
+      AppendJson(*it, indent + 2, out);
+      out += std::next(it) == json.end() ? "\n" : ",\n";
+    }
+    out.append(indent, ' ');
+    out += json.is_array() ? "]" : "}";
+  }
+}
+
+}  // namespace
+
+std::string JsonText(const Json &json) {
+  std::string out;
+  AppendJson(json, 0, out);
+  return out + "\n";
+}
