@@ -22,6 +22,16 @@ void HeadlessDialogs::Record(const std::string &kind, const std::string &text) {
 
 void HeadlessDialogs::ShowMessage(const std::string &text) { Record("message", text); }
 
+ErrorChoice HeadlessDialogs::ShowError(const std::string &text, bool canIgnore) {
+  Record("error", text);
+  if (Answers.empty()) return ErrorChoice::Abort;
+  std::string answer = Answers.front();
+  Answers.pop_front();
+  if (answer == "ignore" && canIgnore) return ErrorChoice::Ignore;
+  if (answer != "abort") ++BadAnswers;
+  return ErrorChoice::Abort;
+}
+
 HeadlessPlatform::HeadlessPlatform() : previous_(CurrentPlatform()) {
   Platform platform;
   platform.Dialogs = &Dialogs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,8 +13,14 @@ class HeadlessDialogs : public IDialogs {
  public:
   std::vector<std::string> Log;
   std::function<void(const std::string &line)> Sink;
+  // Answers taken in order by the dialogs that need one ("abort", "ignore"); with none
+  // left, an error box is answered Abort. An answer that does not fit is counted in
+  // `BadAnswers` and the default is used.
+  std::deque<std::string> Answers;
+  int BadAnswers = 0;
 
   void ShowMessage(const std::string &text) override;
+  ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
 
  protected:
   void Record(const std::string &kind, const std::string &text);

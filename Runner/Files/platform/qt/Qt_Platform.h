@@ -10,6 +10,7 @@ class QWidget;
 class QtDialogs : public IDialogs {
  public:
   void ShowMessage(const std::string &text) override;
+  ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
 };
 
 class QtMessagePump : public IMessagePump {
