@@ -10,11 +10,15 @@ inline double RoundHalfEven(double value) {
   return r;
 }
 
-// Every real that becomes an integer goes through here. Values outside the 32-bit range
-// (and NaN) saturate instead of being undefined.
+// A whole number as a 32-bit integer. Values outside the 32-bit range (and NaN) saturate
+// instead of being undefined.
+inline int32_t WholeToInt(double whole) {
+  if (!(whole >= -2147483648.0)) return whole != whole ? 0 : INT32_MIN;
+  if (whole > 2147483647.0) return INT32_MAX;
+  return int32_t(whole);
+}
+
+// Every real that becomes an integer goes through here.
 inline int32_t RealToInt(double value) {
-  double r = RoundHalfEven(value);
-  if (!(r >= -2147483648.0)) return r != r ? 0 : INT32_MIN;
-  if (r > 2147483647.0) return INT32_MAX;
-  return int32_t(r);
+  return WholeToInt(RoundHalfEven(value));
 }

@@ -12,6 +12,9 @@ struct Bitmap24;
 // The engine reaches the outside world only through these small interfaces. The player
 // installs the Qt implementation; `vnt` and the tests install the headless one.
 
+// The player's answer to an error report.
+enum class ErrorChoice { Abort, Ignore };
+
 // Modal dialogs. Every call blocks until the player answers.
 class IDialogs {
  public:
@@ -22,6 +25,9 @@ class IDialogs {
 
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string &text) = 0;
+  // An error box with the error icon and the buttons Abort and Ignore, or Abort only when
+  // `canIgnore` is false. Lines in `text` end with carriage returns.
+  virtual ErrorChoice ShowError(const std::string &text, bool canIgnore) = 0;
 };
 
 // The small window shown while the game file is read.

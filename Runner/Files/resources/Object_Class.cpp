@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "Game_Data.h"
+#include "Game_Prepare.h"
+
 bool CAction::Load(CStream &stream) {
   *this = CAction();
   if (stream.ReadInt() != 400) return false;
@@ -28,6 +31,21 @@ const std::string &CAction::ArgumentText(int index) const {
   static const std::string empty;
   if (index < 0 || size_t(index) >= Arguments.size()) return empty;
   return Arguments[size_t(index)];
+}
+
+void CAction::Compile() {
+  for (auto &code : ArgumentCodes) code.reset();
+  if (ActionId == SetVariableActionId) {
+    ArgumentCodes[0] =
+        CCode::Compile(ArgumentText(0) + (Relative ? " += " : " = ") + ArgumentText(1));
+    return;
+  }
+  for (int i = 0; i < MaxActionArguments; ++i)
+    ArgumentCodes[size_t(i)] = CCode::Compile(ArgumentText(i));
+}
+
+const CCode *CAction::ArgumentCode(int index) const {
+  return index >= 0 && index < MaxActionArguments ? ArgumentCodes[size_t(index)].get() : nullptr;
 }
 
 bool CEvent::Load(CStream &stream) {
@@ -97,6 +115,18 @@ const CEvent *CObject::OwnEvent(int kind, int number) const {
   const auto &events = Events[size_t(kind)];
   auto it = events.find(number);
   return it != events.end() && it->second.Exists() ? &it->second : nullptr;
+}
+
+void CObject::CompileActions() {
+  for (auto &events : Events)
+    for (auto &[number, event] : events)
+      for (auto &action : event.Actions) action->Compile();
+}
+
+bool CompileObjectActions(CGameData &game) {
+  for (int i = 0; i < game.Objects.Count(); ++i)
+    if (CObject *object = game.Objects.Get(i)) object->CompileActions();
+  return true;
 }
 
 std::string CObjectList::Name(int index) const {

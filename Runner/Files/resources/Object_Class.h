@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Resource_List.h"
+#include "script/Code_Code.h"
 
 // Event kinds; the number within a kind is given by the table of the kind.
 enum EventKind : int32_t {
@@ -23,6 +24,8 @@ enum EventKind : int32_t {
 };
 constexpr int EventKindCount = 9;
 constexpr int MaxActionArguments = 8;
+// The set-variable action: its code is "argument 0 = argument 1" (or +=).
+constexpr int32_t SetVariableActionId = 35;
 
 class CAction {
  public:
@@ -31,11 +34,18 @@ class CAction {
   bool Relative = false;
   // The argument texts as stored; at most eight.
   std::vector<std::string> Arguments;
+  // The compiled arguments, made by Compile.
+  std::array<std::unique_ptr<CCode>, MaxActionArguments> ArgumentCodes;
 
   bool Load(CStream &stream);
   void Save(CStream &stream) const;
   // The text of argument `index`; empty outside 0..7 or beyond the stored ones.
   const std::string &ArgumentText(int index) const;
+  // Every argument (the empty ones too) becomes code; the set-variable action gets one
+  // piece, "argument0 = argument1" or "argument0 += argument1", in slot 0.
+  void Compile();
+  // The compiled argument `index`; none outside 0..7 or before compiling.
+  const CCode *ArgumentCode(int index) const;
 };
 
 class CEvent {
@@ -73,6 +83,8 @@ class CObject {
   CEvent *GetEvent(int kind, int number);
   // The object's own event when it has at least one action.
   const CEvent *OwnEvent(int kind, int number) const;
+  // Compiles every action of every event.
+  void CompileActions();
 };
 
 class CObjectList : public ResourceList<CObject> {

@@ -47,6 +47,15 @@ bool HeadlessDialogs::ShowQuestion(const std::string &text) {
   return !answer || answer->Kind == DialogAnswerKind::Yes;
 }
 
+ErrorChoice HeadlessDialogs::ShowError(const std::string &text, bool canIgnore) {
+  Record("error", text);
+  std::optional<DialogAnswer> answer =
+      canIgnore ? TakeAnswer({DialogAnswerKind::Abort, DialogAnswerKind::Ignore}, "an error report")
+                : TakeAnswer({DialogAnswerKind::Abort}, "an error report");
+  return answer && answer->Kind == DialogAnswerKind::Ignore ? ErrorChoice::Ignore
+                                                            : ErrorChoice::Abort;
+}
+
 HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
     : Store(storeFile.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storeFile)),
       previous_(CurrentPlatform()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +18,11 @@ class HeadlessDialogs : public IDialogs {
  public:
   std::vector<std::string> Log;
   std::function<void(const std::string &line)> Sink;
-
   void ShowMessage(const std::string &text) override;
+  ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
 
   // Scripted answers: each dialog takes the next one; with none left it takes its default
-  // (message OK, question Yes).
+  // (message OK, question Yes, error report Abort).
   DialogAnswerQueue Answers;
   // Called once, when an answer does not fit the dialog taking it; the run should stop
   // (Answers.Misfit() says why).

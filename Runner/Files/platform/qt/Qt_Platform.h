@@ -10,8 +10,8 @@ class QWidget;
 class QtDialogs : public IDialogs {
  public:
   void ShowMessage(const std::string &text) override;
-
   bool ShowQuestion(const std::string &text) override;
+  ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
 };
 
 class QtMessagePump : public IMessagePump {

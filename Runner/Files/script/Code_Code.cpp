@@ -1,0 +1,126 @@
+#include "script/Code_Code.h"
+
+#include "Game_Data.h"
+#include "platform/Platform.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Event_Name.h"
+#include "runtime/Run_Main.h"
+#include "script/Code_Execute.h"
+#include "script/Code_Variable.h"
+
+std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
+  auto code = std::make_unique<CCode>();
+  code->Text = text;
+  code->Tokens = std::make_unique<CTokenList>();
+  CTokenList &tokens = *code->Tokens;
+  tokens.Tokenize(text);
+  int count = tokens.Count();
+  if (count == 1) {
+    code->Constant = true;  // empty, or only blanks and comments
+    code->Tokens.reset();
+  } else if (count == 2 && tokens.At(0).Kind == TOKEN_VALUE && !tokens.At(0).IsVariable()) {
+    code->Constant = true;
+    code->Value = tokens.Value(tokens.At(0));
+  } else if (count == 3 && tokens.At(0).Kind == TOKEN_MINUS && tokens.At(1).Kind == TOKEN_VALUE &&
+             !tokens.At(1).IsVariable()) {
+    code->Constant = true;
+    code->Value = tokens.Value(tokens.At(1));
+    code->Value.Real = -code->Value.Real;  // a string keeps its text
+  }
+  return code;
+}
+
+RValue CCode::Run(CInstance *self, CInstance *other) const {
+  if (Constant) return Value;
+  LastError().Flag = false;
+  RValue result;
+  {
+    NestingScope scope;
+    Acode state(*Tokens, Text, self, other);
+    RunCodeTop(state);
+    result = std::move(state.Result);
+  }
+  // Also set when a script called from here failed: its run reported it already, and
+  // the record is reported once more here.
+  if (LastError().Flag) ReportError(CodeReport(), false);
+  return result;
+}
+
+RValue CCode::EvaluateUnreported(CInstance *self, CInstance *other) const {
+  if (Constant) return Value;
+  LastError().Flag = false;
+  NestingScope scope;
+  Acode state(*Tokens, Text, self, other);
+  state.Expression = true;
+  RValue value;
+  EvaluateExpression(state, value);
+  if (!state.Stop) Dereference(state, value);
+  return state.Stop ? RValue() : value;  // code that stopped early gives the real 0
+}
+
+RValue CCode::Evaluate(CInstance *self, CInstance *other) const {
+  RValue value = EvaluateUnreported(self, other);
+  if (!Constant && LastError().Flag) ReportError(ExpressionReport(Text), false);
+  return value;
+}
+
+RValue CCode::EvaluateQuietly() const {
+  RValue value = EvaluateUnreported(nullptr, nullptr);
+  if (!Constant && LastError().Flag) value = RValue(std::string("ERROR"));
+  return value;
+}
+
+std::string CodeReport() {
+  const LastErrorRecord &error = LastError();
+  return "in code at line " + std::to_string(error.Line) + ":\r   " + error.LineText +
+         "\r\rat position " + std::to_string(error.Column) + ": " + error.Message;
+}
+
+std::string ExpressionReport(const std::string &text) {
+  const LastErrorRecord &error = LastError();
+  return "in expression:" + text + "\rat position " + std::to_string(error.Column) + ": " +
+         error.Message;
+}
+
+void ReportError(const std::string &message, bool fatal) {
+  if (!GameRunning()) return;
+  if (LanguageGame().Settings.ExclusiveMode) {
+    // No box may cover the game: the step runs to its end, silently, and the game ends.
+    Stop();
+    return;
+  }
+  const RunningEventRecord &event = RunningEvent();
+  std::string text = std::string(fatal ? "FATAL " : "") + "ERROR in\raction number " +
+                     std::to_string(int64_t(event.ActionIndex) + 1) + "\rof " +
+                     EventName(LanguageGame().Objects, event.Kind, event.Number) + "\rfor object " +
+                     LanguageGame().Objects.Name(event.Object) + ":\r\r" + message;
+  IDialogs *dialogs = CurrentPlatform().Dialogs;
+  ErrorChoice choice = dialogs ? dialogs->ShowError(text, !fatal) : ErrorChoice::Abort;
+  if (fatal || choice == ErrorChoice::Abort) Stop();
+}
+
+std::optional<SyntaxError> CheckCode(const CCode &code, bool expression) {
+  if (code.Constant) return std::nullopt;
+  LastErrorRecord saved = LastError();
+  LastError().Flag = false;
+  {
+    NestingScope scope;
+    Acode state(*code.Tokens, code.Text, nullptr, nullptr);
+    state.Skip = true;
+    state.Check = true;
+    state.Expression = expression;
+    if (expression) {
+      RValue value;
+      EvaluateExpression(state, value);
+    } else {
+      RunCodeTop(state);
+    }
+  }
+  std::optional<SyntaxError> error;
+  if (LastError().Flag) {
+    const LastErrorRecord &record = LastError();
+    error = SyntaxError{record.Line, record.Column, record.LineText, record.Message};
+  }
+  LastError() = saved;
+  return error;
+}

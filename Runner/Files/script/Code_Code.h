@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "script/Code_Token.h"
+#include "script/Code_Value.h"
+
+class CInstance;
+
+// A compiled piece of game code: a script, a code action, an action argument or a watch
+// expression. Code that is a single constant is not run at all: it only gives its value.
+class CCode {
+ public:
+  bool Constant = false;
+  std::string Text;
+  RValue Value;                        // the constant's value
+  std::unique_ptr<CTokenList> Tokens;  // none for empty code
+
+  // Tokenizes the text, resolving every name; never fails and reports nothing.
+  static std::unique_ptr<CCode> Compile(const std::string &text);
+
+  // Runs the code as statements and gives the value of its return (the real 0 without
+  // one); an error is reported with the code report.
+  RValue Run(CInstance *self, CInstance *other) const;
+  // Evaluates the code as one expression, read if it is a variable; tokens after it are
+  // ignored. An error is reported with the expression report.
+  RValue Evaluate(CInstance *self, CInstance *other) const;
+  // As Evaluate with no self and no other, for watch expressions: an error makes the value
+  // the string "ERROR" and is not reported.
+  RValue EvaluateQuietly() const;
+  // As Evaluate, but an error is left in the last-error record for the caller.
+  RValue EvaluateUnreported(CInstance *self, CInstance *other) const;
+};
+
+// "in code at line L:" CR "   " LINE CR CR "at position C: " MESSAGE, from the last error.
+std::string CodeReport();
+// "in expression:" TEXT CR "at position C: " MESSAGE, from the last error.
+std::string ExpressionReport(const std::string &text);
+
+// Shows an error in game code to the player, naming the running event and action; the
+// player aborts the game (`Stop`) or ignores the error. Nothing happens when no game runs,
+// and in exclusive mode the game stops without a box.
+void ReportError(const std::string &message, bool fatal);
+
+// A syntax error found by CheckCode.
+struct SyntaxError {
+  int32_t Line = 0;
+  int32_t Column = 0;
+  std::string LineText;
+  std::string Message;
+};
+// Parses the code completely without running anything (braced blocks included) and gives
+// its first syntax error, if any; as statements, or as one expression.
+std::optional<SyntaxError> CheckCode(const CCode &code, bool expression);

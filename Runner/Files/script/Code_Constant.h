@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "script/Code_Value.h"
+
+// The named constants of the language, resolved when code is compiled.
+void AddConstant(const std::string &name, double value);
+// The first constant of exactly that name; false when there is none.
+bool FindConstant(std::string_view name, RValue &value);
+int ConstantCount();
+// Fills the table with the language's 117 constants, in their fixed order.
+void RegisterConstants();

@@ -1,0 +1,392 @@
+// Statements: executed straight from the token list. Code that is not to run is parsed in
+// skip mode, or, when it is a braced block, stepped over by counting braces.
+#include "script/Code_Execute.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Support_Math.h"
+#include "runtime/Instance_Class.h"
+#include "runtime/Room_Running.h"
+
+namespace {
+
+bool IsAssignment(int32_t kind) {
+  return kind >= TOKEN_ASSIGN && kind <= TOKEN_DIVIDE_ASSIGN;
+}
+
+bool IsTrue(const RValue &condition) {
+  return condition.Real >= 0.5;
+}
+
+void AssignmentOrCall(Acode &state) {
+  RValue target;
+  EvaluateDotted(state, target);
+  if (state.Stop) return;
+  int32_t op = state.Kind();
+  if (!IsAssignment(op)) return;  // a call, or a bare name: the value is dropped
+  Advance(state);
+  RValue value;
+  EvaluateExpression(state, value);  // here = compares
+  if (state.Stop || state.Skip) return;
+  Dereference(state, value);
+  if (state.Stop) return;
+  if (!target.IsReference()) {
+    RaiseError(state, "Left-hand side of assignment is not a variable.");
+    return;
+  }
+  if (op != TOKEN_ASSIGN) {
+    RValue current;
+    if (!ReadVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index, current)) {
+      RaiseError(state, "Unknown variable or function: " + VariableName(target.VarId));
+      return;
+    }
+    bool reals = current.IsReal() && value.IsReal();
+    if (op == TOKEN_ADD_ASSIGN && current.IsString() && value.IsString()) {
+      current.Str += value.Str;
+    } else if (!reals) {
+      RaiseError(state, "Wrong type of arguments.");
+      return;
+    } else if (op == TOKEN_ADD_ASSIGN) {
+      current.Real += value.Real;
+    } else if (op == TOKEN_SUBTRACT_ASSIGN) {
+      current.Real -= value.Real;
+    } else if (op == TOKEN_MULTIPLY_ASSIGN) {
+      current.Real *= value.Real;
+    } else {
+      if (value.Real == 0) {
+        RaiseError(state, "Division by 0.");
+        return;
+      }
+      current.Real /= value.Real;
+    }
+    value = std::move(current);
+  }
+  if (!WriteVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index, value))
+    RaiseError(state, "Cannot assign a value to the variable.");
+}
+
+// Statements until } or end (either closes a block opened by either).
+void Block(Acode &state) {
+  while (!state.Stop && state.Kind() != TOKEN_END_BLOCK) RunStatement(state);
+  if (state.Stop) return;
+  Advance(state);
+}
+
+void If(Acode &state) {
+  RValue condition;
+  EvaluateExpression(state, condition);
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_THEN) Advance(state);
+  if (!state.Skip) Dereference(state, condition);
+  if (state.Stop) return;
+  // The kind is not looked at: a string counts by its number part, 0.
+  bool holds = !state.Skip && IsTrue(condition);
+  if (holds)
+    RunStatement(state);
+  else
+    SkipStatement(state);
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
+  if (state.Kind() == TOKEN_ELSE) {
+    Advance(state);
+    if (state.Skip || holds)
+      SkipStatement(state);
+    else
+      RunStatement(state);
+  }
+}
+
+// One pass of a loop: runs the body when the condition holds; false when the loop is over
+// (the body then skipped, so the cursor stands after it) or the run has stopped.
+bool LoopPass(Acode &state, RValue &condition) {
+  if (!state.Skip) Dereference(state, condition);
+  if (state.Stop) return false;
+  if (state.Skip || !IsTrue(condition)) {
+    SkipStatement(state);
+    return false;
+  }
+  RunStatement(state);
+  return !state.Stop;
+}
+
+void While(Acode &state) {
+  int32_t conditionStart = state.Cursor;
+  for (;;) {
+    RValue condition;
+    EvaluateExpression(state, condition);
+    if (state.Stop) return;
+    if (state.Kind() == TOKEN_DO) Advance(state);
+    if (!LoopPass(state, condition)) return;
+    state.Cursor = conditionStart;
+  }
+}
+
+void Repeat(Acode &state) {
+  RValue count;
+  EvaluateExpression(state, count);
+  if (state.Stop) return;
+  if (state.Skip) {
+    SkipStatement(state);
+    return;
+  }
+  Dereference(state, count);
+  if (state.Stop) return;
+  int32_t times = RealToInt(count.Real);
+  if (times <= 0) {
+    SkipStatement(state);
+    return;
+  }
+  int32_t bodyStart = state.Cursor;
+  for (int32_t i = 0; i < times; ++i) {
+    state.Cursor = bodyStart;
+    RunStatement(state);
+    if (state.Stop) return;
+  }
+}
+
+// for ( initial ; condition ; step ) body, each semicolon optional.
+void For(Acode &state) {
+  if (state.Kind() != TOKEN_OPEN) {
+    RaiseError(state, "( expected.");
+    return;
+  }
+  Advance(state);
+  RunStatement(state);
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
+  int32_t conditionStart = state.Cursor;
+  RValue condition;
+  EvaluateExpression(state, condition);
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
+  int32_t stepStart = state.Cursor;
+  SkipStatement(state);
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
+  if (state.Kind() != TOKEN_CLOSE) {
+    RaiseError(state, ") expected.");
+    return;
+  }
+  Advance(state);
+  int32_t bodyStart = state.Cursor;
+  for (;;) {
+    if (!LoopPass(state, condition)) return;
+    state.Cursor = stepStart;
+    RunStatement(state);
+    if (state.Stop) return;
+    state.Cursor = conditionStart;
+    EvaluateExpression(state, condition);
+    if (state.Stop) return;
+    state.Cursor = bodyStart;
+  }
+}
+
+// The body runs with the instance as self and the former self as other; afterwards the
+// cursor, self and other are back as they were.
+void RunBodyFor(Acode &state, CInstance *instance) {
+  int32_t cursor = state.Cursor;
+  CInstance *self = state.Self, *other = state.Other;
+  state.Self = instance;
+  state.Other = self;
+  RunStatement(state);
+  state.Cursor = cursor;
+  state.Self = self;
+  state.Other = other;
+}
+
+void With(Acode &state) {
+  RValue target;
+  EvaluateExpression(state, target);
+  if (state.Stop) return;
+  Dereference(state, target);
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_DO) Advance(state);
+  if (!state.Skip) {
+    const CRunningRoom *room = CurrentRoom();
+    int32_t t = RealToInt(target.Real);
+    if (t >= FirstInstanceId) {
+      CInstance *instance = room ? room->FindInstance(t) : nullptr;
+      if (!instance) {
+        SkipStatement(state);
+        return;
+      }
+      if (!instance->Destroyed) RunBodyFor(state, instance);
+    } else if (t >= 0 || t < OWNER_NOT_GIVEN) {
+      // Instances the body creates are not visited: the count is taken once.
+      for (int i = 0, count = room ? room->ObjectInstanceCount(t) : 0; i < count; ++i) {
+        CInstance *instance = room->ObjectInstanceAt(t, i);
+        if (!instance || instance->Destroyed) continue;
+        RunBodyFor(state, instance);
+        if (state.Stop) return;
+      }
+    } else if (t == OWNER_GLOBAL) {
+      RaiseError(state, "Cannot use global in with statement.");
+      return;
+    } else if (t == OWNER_ALL) {
+      for (int i = 0, count = room ? room->InstanceCount() : 0; i < count; ++i) {
+        CInstance *instance = room->InstanceAt(i);
+        if (!instance || instance->Destroyed) continue;
+        RunBodyFor(state, instance);
+        if (state.Stop) return;
+      }
+    } else if (t == OWNER_OTHER) {
+      RunBodyFor(state, state.Other);
+    } else if (t == OWNER_SELF || t == OWNER_NOT_GIVEN) {
+      RunBodyFor(state, state.Self);
+    }
+  }
+  SkipStatement(state);
+}
+
+void Return(Acode &state) {
+  RValue value;
+  EvaluateExpression(state, value);
+  if (state.Stop || state.Skip) return;
+  Dereference(state, value);
+  if (state.Stop) return;
+  state.Result = std::move(value);
+  state.Stop = true;
+}
+
+}  // namespace
+
+void RunStatement(Acode &state) {
+  if (state.Stop) return;
+  if (CodeNestedTooDeeply()) {
+    RaiseError(state, CodeTooDeepMessage);
+    return;
+  }
+  switch (state.Kind()) {
+    case TOKEN_VALUE:
+    case TOKEN_FUNCTION:
+    case TOKEN_OPEN:  // (x) = 5 assigns x: a parenthesised variable is still a variable
+      AssignmentOrCall(state);
+      return;
+    case TOKEN_BEGIN:
+      Advance(state);
+      Block(state);
+      return;
+    case TOKEN_IF:
+      Advance(state);
+      If(state);
+      return;
+    case TOKEN_WHILE:
+      Advance(state);
+      While(state);
+      return;
+    case TOKEN_FOR:
+      Advance(state);
+      For(state);
+      return;
+    case TOKEN_REPEAT:
+      Advance(state);
+      Repeat(state);
+      return;
+    case TOKEN_WITH:
+      Advance(state);
+      With(state);
+      return;
+    case TOKEN_EXIT:
+      Advance(state);
+      if (!state.Skip) state.Stop = true;
+      return;
+    case TOKEN_RETURN:
+      Advance(state);
+      Return(state);
+      return;
+    case TOKEN_SEMICOLON:
+      Advance(state);
+      return;
+    case TOKEN_END:
+      RaiseError(state, "Unexpected end of code.");
+      return;
+    default:
+      RaiseError(state, "Unexpected symbol.");  // until, break and continue too
+  }
+}
+
+void SkipStatement(Acode &state) {
+  if (state.Stop) return;
+  if (state.Kind() == TOKEN_BEGIN && !state.Check) {
+    // The tokens inside are not parsed, so a skipped braced block is never examined.
+    Advance(state);
+    int level = 1;
+    while (level != 0 && state.Kind() != TOKEN_END) {
+      if (state.Kind() == TOKEN_BEGIN) ++level;
+      if (state.Kind() == TOKEN_END_BLOCK) --level;
+      Advance(state);
+    }
+    if (level != 0) RaiseError(state, "} missing.");
+    return;
+  }
+  if (state.Skip) {
+    RunStatement(state);
+    return;
+  }
+  state.Skip = true;
+  RunStatement(state);
+  state.Skip = false;
+}
+
+void RunCodeTop(Acode &state) {
+  if (state.Kind() == TOKEN_BEGIN) {
+    // The code ends after the first block's closing brace; later tokens are not run.
+    Advance(state);
+    Block(state);
+    return;
+  }
+  while (state.Kind() != TOKEN_END && !state.Stop) RunStatement(state);
+}
+
+// ---- Nesting ----------------------------------------------------------------------------
+
+namespace {
+
+int runDepth = 0;
+uintptr_t stackBase = 0;
+size_t callBudget = 0;   // bytes of stack a run may use before a call is refused
+size_t parseBudget = 0;  // a little more, for the parsing of one deep piece of code
+
+uintptr_t StackHere() {
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
+
+size_t StackUsed() {
+  uintptr_t here = StackHere();
+  return stackBase > here ? size_t(stackBase - here) : size_t(here - stackBase);
+}
+
+// Most of the stack the system gives the thread, leaving room for whatever runs around
+// the interpreter (the toolkit, dialogs, the frames outside the run).
+void ChooseBudgets() {
+  size_t limit = 8u << 20;
+  rlimit stack{};
+  if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY)
+    limit = std::min(size_t(stack.rlim_cur), limit);
+  callBudget = limit / 2;
+  parseBudget = callBudget + limit / 8;
+}
+
+}  // namespace
+
+NestingScope::NestingScope() {
+  if (runDepth++ == 0) {
+    stackBase = StackHere();
+    if (!callBudget) ChooseBudgets();
+  }
+}
+
+NestingScope::~NestingScope() {
+  --runDepth;
+}
+
+bool CallsNestedTooDeeply() {
+  return runDepth > 0 && StackUsed() > callBudget;
+}
+
+bool CodeNestedTooDeeply() {
+  return runDepth > 0 && StackUsed() > parseBudget;
+}

@@ -1,0 +1,497 @@
+// Expressions: one pass of recursive descent over the token list, evaluating as it parses.
+#include <algorithm>
+#include <cmath>
+
+#include "Support_Math.h"
+#include "runtime/Instance_Class.h"
+#include "runtime/Room_Running.h"
+#include "script/Code_Code.h"
+#include "script/Code_Execute.h"
+#include "script/Code_Variable.h"
+#include "script/Function_Registry.h"
+#include "script/Variable_BuiltIn.h"
+
+LastErrorRecord &LastError() {
+  static LastErrorRecord record;
+  return record;
+}
+
+namespace {
+
+// Line, column and line text of a token position. Only carriage returns end lines, so in
+// text with CR LF line ends a line other than the first starts with its line feed.
+void SetErrorPosition(LastErrorRecord &record, const std::string &text, int32_t position) {
+  size_t a = std::min(size_t(std::max(position, 0)), text.size());
+  size_t lineStart = 0;
+  int32_t line = 1;
+  for (size_t i = 0; i < a; ++i) {
+    if (text[i] == '\r') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  size_t lineEnd = text.find('\r', lineStart);
+  if (lineEnd == std::string::npos) lineEnd = text.size();
+  record.Line = line;
+  record.Column = int32_t(a - lineStart);
+  record.LineText = text.substr(lineStart, lineEnd - lineStart);
+}
+
+}  // namespace
+
+void RaiseError(Acode &state, const std::string &message) {
+  if (state.Stop) return;
+  state.Stop = true;
+  LastErrorRecord &record = LastError();
+  record.Flag = true;
+  record.Message = message;
+  SetErrorPosition(record, *state.Text, state.Current().Position);
+}
+
+void RaiseError(Acode &state, const char *message) {
+  if (!state.Stop) RaiseError(state, std::string(message));
+}
+
+void Advance(Acode &state) {
+  if (state.Cursor >= state.Count) {
+    RaiseError(state, "Internal Error: No symbol to skip");
+    return;
+  }
+  ++state.Cursor;
+}
+
+// ---- Variables --------------------------------------------------------------------------
+
+namespace {
+
+CInstance *FirstLiveInstance(const CRunningRoom *room) {
+  if (!room) return nullptr;
+  for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
+    CInstance *instance = room->InstanceAt(i);
+    if (!instance->Destroyed) return instance;
+  }
+  return nullptr;
+}
+
+CInstance *FirstLiveObjectInstance(const CRunningRoom *room, int object) {
+  if (!room) return nullptr;
+  for (int i = 0, count = room->ObjectInstanceCount(object); i < count; ++i) {
+    CInstance *instance = room->ObjectInstanceAt(object, i);
+    if (!instance->Destroyed) return instance;
+  }
+  return nullptr;
+}
+
+bool WriteOne(CInstance *instance, int32_t id, int32_t index, const RValue &value) {
+  if (!instance) return false;
+  if (IsBuiltInVariableId(id)) return SetBuiltInVariable(instance, id, index, value);
+  instance->LocalVars.Set(id, index, value);
+  return true;
+}
+
+}  // namespace
+
+bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
+                  RValue &out) {
+  CInstance *instance = nullptr;
+  switch (owner) {
+    case OWNER_SELF:
+    case OWNER_NOT_GIVEN:
+      instance = self;
+      break;
+    case OWNER_OTHER:
+      instance = other;
+      break;
+    case OWNER_ALL:
+      instance = FirstLiveInstance(CurrentRoom());
+      if (!instance) return false;
+      break;
+    case OWNER_GLOBAL:
+      // global. always means the global list, also for the names of built-in variables.
+      return GlobalVariables().Get(id, index, out);
+    default:
+      if (owner >= FirstInstanceId) {
+        instance = CurrentRoom() ? CurrentRoom()->FindInstance(owner) : nullptr;
+        if (!instance || instance->Destroyed) return false;
+      } else if (owner >= 0) {
+        instance = FirstLiveObjectInstance(CurrentRoom(), owner);
+        if (!instance) return false;
+      } else {
+        return false;  // noone and unknown negative owners
+      }
+  }
+  if (IsBuiltInVariableId(id)) return GetBuiltInVariable(instance, id, index, out);
+  return instance && instance->LocalVars.Get(id, index, out);
+}
+
+bool WriteVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
+                   const RValue &value) {
+  const CRunningRoom *room = CurrentRoom();
+  switch (owner) {
+    case OWNER_SELF:
+    case OWNER_NOT_GIVEN:
+      return WriteOne(self, id, index, value);
+    case OWNER_OTHER:
+      return WriteOne(other, id, index, value);
+    case OWNER_GLOBAL:
+      GlobalVariables().Set(id, index, value);
+      return true;
+    case OWNER_ALL: {
+      bool written = true;
+      // The count is taken once; a position gone when its turn comes is passed over.
+      for (int i = 0, count = room ? room->InstanceCount() : 0; i < count; ++i) {
+        CInstance *instance = room->InstanceAt(i);
+        if (instance && !instance->Destroyed) written = WriteOne(instance, id, index, value);
+      }
+      return written;
+    }
+    default:
+      if (owner >= FirstInstanceId) {
+        CInstance *instance = room ? room->FindInstance(owner) : nullptr;
+        if (!instance || instance->Destroyed) return true;
+        return WriteOne(instance, id, index, value);
+      }
+      if (owner >= 0) {
+        bool written = true;
+        for (int i = 0, count = room ? room->ObjectInstanceCount(owner) : 0; i < count; ++i) {
+          CInstance *instance = room->ObjectInstanceAt(owner, i);
+          if (instance && !instance->Destroyed) written = WriteOne(instance, id, index, value);
+        }
+        return written;
+      }
+      return true;  // noone, and other negative owners, write nothing
+  }
+}
+
+void Dereference(Acode &state, RValue &value) {
+  if (state.Skip) {
+    value = RValue();
+    return;
+  }
+  if (!value.IsReference()) return;
+  RValue read;
+  if (!ReadVariable(state.Self, state.Other, value.Owner, value.VarId, value.Index, read)) {
+    RaiseError(state, "Unknown variable or function: " + VariableName(value.VarId));
+    return;
+  }
+  value = std::move(read);
+}
+
+// ---- Expressions ------------------------------------------------------------------------
+
+namespace {
+
+void Primary(Acode &state, RValue &out);
+
+// After the function token: the parenthesised arguments, each read as soon as it has been
+// parsed, then the call.
+void FunctionCall(Acode &state, int32_t number, RValue &out) {
+  if (state.Kind() != TOKEN_OPEN) {
+    RaiseError(state, "( expected.");
+    return;
+  }
+  Advance(state);
+  RValue arguments[MaxFunctionArguments];
+  int count = 0;
+  if (state.Kind() != TOKEN_CLOSE) {
+    for (;;) {
+      RValue &argument = arguments[count++];
+      EvaluateExpression(state, argument);
+      if (state.Stop) return;
+      if (!state.Skip) {
+        Dereference(state, argument);
+        if (state.Stop) return;
+      }
+      if (state.Kind() == TOKEN_CLOSE) break;
+      if (count == MaxFunctionArguments) {
+        RaiseError(state, "Too many arguments.");
+        return;
+      }
+      if (state.Kind() != TOKEN_COMMA) {
+        RaiseError(state, ") or , expected.");
+        return;
+      }
+      Advance(state);
+    }
+  }
+  Advance(state);
+  bool builtIn = number < FirstScriptFunction;
+  if (state.Skip && !(state.Check && builtIn)) return;
+  if (builtIn && FunctionArgumentCount(number) != count) {
+    RaiseError(state,
+               "Function needs " + std::to_string(FunctionArgumentCount(number)) + " arguments");
+    return;
+  }
+  if (state.Skip || state.Stop) return;
+  if (CallsNestedTooDeeply()) {
+    // Every level of the runaway nesting would report again; a fatal report ends the game
+    // at once instead of showing one box per level.
+    RaiseError(state, NestingTooDeepMessage);
+    ReportError(state.Expression ? ExpressionReport(*state.Text) : CodeReport(), true);
+    return;
+  }
+  RValue result;
+  if (!CallFunction(number, state.Self, state.Other, arguments, count, result)) {
+    RaiseError(state, "Error executing function.");
+    return;
+  }
+  out = std::move(result);
+}
+
+void Primary(Acode &state, RValue &out) {
+  const RToken &token = state.Current();
+  switch (token.Kind) {
+    case TOKEN_VALUE:
+      switch (token.ValueKind) {
+        case VALUE_STRING:
+          out = RValue(state.List->String(token));
+          break;
+        case VALUE_REFERENCE:
+          out = RValue::Reference(OWNER_NOT_GIVEN, token.Number, 0);
+          break;
+        default:
+          out = RValue(token.Real);
+      }
+      Advance(state);
+      if (out.IsReference() && state.Kind() == TOKEN_OPEN_BRACKET) {
+        Advance(state);
+        RValue index;
+        EvaluateExpression(state, index);
+        if (state.Stop) return;
+        if (state.Kind() != TOKEN_CLOSE_BRACKET) {
+          RaiseError(state, "] expected.");
+          return;
+        }
+        Advance(state);
+        if (state.Skip) return;
+        Dereference(state, index);
+        if (state.Stop) return;
+        if (!index.IsReal()) {
+          RaiseError(state, "wrong type of array index");
+          return;
+        }
+        out.Index = RealToInt(index.Real);
+      }
+      return;
+    case TOKEN_FUNCTION:
+      if (token.Number == -1) {
+        RaiseError(state, "Internal Error: Unknown function.");
+        return;
+      }
+      Advance(state);
+      FunctionCall(state, token.Number, out);
+      return;
+    case TOKEN_OPEN:
+      Advance(state);
+      EvaluateExpression(state, out);  // not read: a parenthesised variable stays a variable
+      if (state.Stop) return;
+      if (state.Kind() != TOKEN_CLOSE) {
+        RaiseError(state, ") expected.");
+        return;
+      }
+      Advance(state);
+      return;
+    case TOKEN_NOT:
+    case TOKEN_PLUS:
+    case TOKEN_MINUS: {
+      int32_t op = token.Kind;
+      if (CodeNestedTooDeeply()) {
+        RaiseError(state, CodeTooDeepMessage);
+        return;
+      }
+      Advance(state);
+      Primary(state, out);  // a primary only: -a.b is (-a).b
+      if (state.Stop || state.Skip) return;
+      Dereference(state, out);
+      if (state.Stop) return;
+      if (!out.IsReal()) {
+        RaiseError(state, op == TOKEN_NOT    ? "Wrong type of argument to not."
+                          : op == TOKEN_PLUS ? "Wrong type of argument to +."
+                                             : "Wrong type of argument to -.");
+        return;
+      }
+      if (op == TOKEN_NOT) out.Real = RoundHalfEven(out.Real) > 0.5 ? 0 : 1;
+      if (op == TOKEN_MINUS) out.Real = -out.Real;
+      return;
+    }
+    default:
+      out = RValue();
+      RaiseError(state, "Unexpected symbol");
+  }
+}
+
+// Both operands of a binary operator, read once the right one has been parsed: the left
+// operand is read after the right one, so a script called on the right can change it.
+bool ReadOperands(Acode &state, RValue &left, RValue &right) {
+  Dereference(state, left);
+  if (state.Stop) return false;
+  Dereference(state, right);
+  return !state.Stop;
+}
+
+// A level of operators grouped from the left: operands of the next tighter level, and for
+// each operator the result becomes the next left operand. In skip mode nothing is computed.
+template <void (*Operand)(Acode &, RValue &), bool (*IsOperator)(int32_t),
+          bool (*Apply)(Acode &, int32_t, RValue &, const RValue &)>
+void LeftToRight(Acode &state, RValue &out) {
+  Operand(state, out);
+  if (state.Stop) return;
+  for (;;) {
+    int32_t op = state.Kind();
+    if (!IsOperator(op)) return;
+    Advance(state);
+    RValue right;
+    Operand(state, right);
+    if (state.Stop) return;
+    if (state.Skip) continue;
+    if (!ReadOperands(state, out, right) || !Apply(state, op, out, right)) return;
+  }
+}
+
+bool IsMultiplicative(int32_t kind) {
+  return kind == TOKEN_TIMES || kind == TOKEN_DIVIDE || kind == TOKEN_DIV || kind == TOKEN_MOD;
+}
+
+bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
+  if (!out.IsReal() || !right.IsReal()) {
+    RaiseError(state, "Wrong type of arguments.");
+    return false;
+  }
+  double l = out.Real, r = right.Real;
+  if (op != TOKEN_TIMES && r == 0) {
+    RaiseError(state, op == TOKEN_MOD ? "Modulo by 0." : "Division by 0.");
+    return false;
+  }
+  switch (op) {
+    case TOKEN_TIMES:
+      out.Real = l * r;
+      break;
+    case TOKEN_DIVIDE:
+      out.Real = l / r;
+      break;
+    case TOKEN_DIV:
+      out.Real = std::trunc(l / r);
+      break;
+    default:
+      out.Real = l - std::trunc(l / r) * r;  // the sign of the left operand
+  }
+  return true;
+}
+
+bool IsAdditive(int32_t kind) {
+  return kind == TOKEN_PLUS || kind == TOKEN_MINUS;
+}
+
+bool Add(Acode &state, int32_t op, RValue &out, const RValue &right) {
+  if (out.IsReal() && right.IsReal()) {
+    out.Real = op == TOKEN_PLUS ? out.Real + right.Real : out.Real - right.Real;
+  } else if (op == TOKEN_PLUS && out.IsString() && right.IsString()) {
+    out.Str += right.Str;
+  } else {
+    RaiseError(state, "Wrong type of arguments.");
+    return false;
+  }
+  return true;
+}
+
+void Multiplicative(Acode &state, RValue &out) {
+  LeftToRight<EvaluateDotted, IsMultiplicative, Multiply>(state, out);
+}
+
+void Additive(Acode &state, RValue &out) {
+  LeftToRight<Multiplicative, IsAdditive, Add>(state, out);
+}
+
+bool IsComparison(int32_t kind) {
+  return kind == TOKEN_ASSIGN || (kind >= TOKEN_LESS && kind <= TOKEN_GREATER);
+}
+
+// At most one comparison: a second comparison operator ends the expression.
+void Comparison(Acode &state, RValue &out) {
+  Additive(state, out);
+  if (state.Stop) return;
+  int32_t op = state.Kind();
+  if (!IsComparison(op)) return;
+  Advance(state);
+  RValue right;
+  Additive(state, right);
+  if (state.Stop || state.Skip) return;
+  if (!ReadOperands(state, out, right)) return;
+  if (out.Kind != right.Kind) {
+    RaiseError(state, "Cannot compare arguments.");
+    return;
+  }
+  double d = out.IsReal() ? out.Real - right.Real : double(out.Str.compare(right.Str));
+  bool holds;
+  switch (op) {
+    case TOKEN_LESS:
+      holds = d < 0;
+      break;
+    case TOKEN_LESS_EQUAL:
+      holds = d <= 0;
+      break;
+    case TOKEN_NOT_EQUAL:
+      holds = d != 0;
+      break;
+    case TOKEN_GREATER_EQUAL:
+      holds = d >= 0;
+      break;
+    case TOKEN_GREATER:
+      holds = d > 0;
+      break;
+    default:
+      holds = d == 0;  // = and ==
+  }
+  out.SetReal(holds ? 1 : 0);
+}
+
+}  // namespace
+
+void EvaluateDotted(Acode &state, RValue &out) {
+  Primary(state, out);
+  if (state.Stop) return;
+  while (state.Kind() == TOKEN_DOT) {
+    Advance(state);
+    RValue right;
+    Primary(state, right);
+    if (state.Stop) return;
+    if (state.Skip) continue;
+    Dereference(state, out);  // the left side only: the right one names the variable
+    if (state.Stop) return;
+    if (!out.IsReal() || !right.IsReference()) {
+      RaiseError(state, "Wrong type of arguments.");
+      return;
+    }
+    int32_t owner = RealToInt(out.Real);
+    out = std::move(right);
+    out.Owner = owner;
+  }
+}
+
+namespace {
+
+bool IsLogical(int32_t kind) {
+  return kind == TOKEN_AND || kind == TOKEN_OR;
+}
+
+// Both operands are always evaluated: there is no short-circuit.
+bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
+  if (!out.IsReal() || !right.IsReal()) {
+    RaiseError(state, "Wrong type of arguments for logical operator.");
+    return false;
+  }
+  bool l = out.Real > 0.5, r = right.Real > 0.5;
+  out.Real = (op == TOKEN_AND ? l && r : l || r) ? 1 : 0;
+  return true;
+}
+
+}  // namespace
+
+// `and` and `or` share one level, grouped from the left.
+void EvaluateExpression(Acode &state, RValue &out) {
+  if (CodeNestedTooDeeply()) {
+    RaiseError(state, CodeTooDeepMessage);
+    return;
+  }
+  LeftToRight<Comparison, IsLogical, Combine>(state, out);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// Kinds of a script value.
+enum ValueKind : int32_t {
+  VALUE_REAL = 0,
+  VALUE_STRING = 1,
+  VALUE_REFERENCE = 2,  // a named variable element not yet read; lives only inside the interpreter
+};
+
+// Owner codes: whose variable a reference means. They are also the values of the keywords
+// self, other, all, noone and global. 0..99999 is an object index, from 100000 an instance id.
+enum OwnerCode : int32_t {
+  OWNER_SELF = -1,
+  OWNER_OTHER = -2,
+  OWNER_ALL = -3,
+  OWNER_NOONE = -4,
+  OWNER_GLOBAL = -5,
+  OWNER_NOT_GIVEN = -6,
+};
+constexpr int32_t FirstInstanceId = 100000;
+
+// Variable ids: 0..199 global built-ins, 1000..1199 instance built-ins, from 100000 user
+// variables. Everything below 2000 is built-in.
+constexpr int32_t FirstInstanceBuiltInId = 1000;
+constexpr int32_t FirstUserVariableId = 100000;
+inline bool IsBuiltInVariableId(int32_t id) {
+  return id < 2000;
+}
+
+// The one value type of the language. A real has an empty text and a string the number 0,
+// so code that reads the part it expects without looking at the kind sees 0 or the empty
+// text. The reference fields travel with every copy.
+struct RValue {
+  int32_t Kind = VALUE_REAL;
+  double Real = 0;
+  std::string Str;
+  int32_t Owner = 0;
+  int32_t VarId = 0;
+  int32_t Index = 0;
+
+  RValue() = default;
+  explicit RValue(double real) : Real(real) {}
+  explicit RValue(std::string str) : Kind(VALUE_STRING), Str(std::move(str)) {}
+
+  static RValue Reference(int32_t owner, int32_t id, int32_t index) {
+    RValue value;
+    value.Kind = VALUE_REFERENCE;
+    value.Owner = owner;
+    value.VarId = id;
+    value.Index = index;
+    return value;
+  }
+
+  bool IsReal() const { return Kind == VALUE_REAL; }
+  bool IsString() const { return Kind == VALUE_STRING; }
+  bool IsReference() const { return Kind == VALUE_REFERENCE; }
+
+  // Turns this value into a real or a string in place; the text buffer is kept for reuse.
+  void SetReal(double real) {
+    Kind = VALUE_REAL;
+    Real = real;
+    Str.clear();
+  }
+  void SetString(std::string str) {
+    Kind = VALUE_STRING;
+    Real = 0;
+    Str = std::move(str);
+  }
+};

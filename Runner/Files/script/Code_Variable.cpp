@@ -1,0 +1,145 @@
+#include "script/Code_Variable.h"
+
+#include <unordered_map>
+
+#include "Game_Data.h"
+#include "Game_Prepare.h"
+#include "Runner_Register.h"
+#include "Support_Stream.h"
+#include "platform/Platform.h"
+
+void CVariable::Set(int32_t index, const RValue &value) {
+  if (index < 0 || index >= VariableArraySize) return;
+  if (size_t(index) >= Values.size()) Values.resize(size_t(index) + 1);
+  Values[size_t(index)] = value;
+}
+
+namespace {
+
+void WriteValue(CStream &stream, const RValue &value) {
+  stream.WriteInt(value.Kind);
+  stream.WriteReal(value.Real);
+  stream.WriteString(value.Str);
+  stream.WriteInt(value.Owner);
+  stream.WriteInt(value.VarId);
+  stream.WriteInt(value.Index);
+}
+
+RValue ReadValue(CStream &stream) {
+  RValue value;
+  value.Kind = stream.ReadInt();
+  value.Real = stream.ReadReal();
+  value.Str = stream.ReadString();
+  value.Owner = stream.ReadInt();
+  value.VarId = stream.ReadInt();
+  value.Index = stream.ReadInt();
+  return value;
+}
+
+}  // namespace
+
+void CVariable::Write(CStream &stream) const {
+  stream.WriteInt(NameId);
+  stream.WriteInt(int32_t(Values.size()));
+  for (const RValue &value : Values) WriteValue(stream, value);
+}
+
+void CVariable::Read(CStream &stream) {
+  NameId = stream.ReadInt();
+  int32_t count = stream.ReadInt();
+  // Grown element by element: a count larger than the data ends in a stream error
+  // instead of a huge allocation.
+  Values.clear();
+  for (int32_t i = 0; i < count; ++i) Values.push_back(ReadValue(stream));
+}
+
+void CVariableList::Set(int32_t id, int32_t index, const RValue &value) {
+  CVariable *variable = Find(id);
+  if (!variable) {
+    variables_.emplace_back();
+    variable = &variables_.back();
+    variable->NameId = id;
+  }
+  variable->Set(index, value);
+}
+
+void CVariableList::Write(CStream &stream) const {
+  stream.WriteInt(400);
+  stream.WriteInt(Count());
+  for (const CVariable &variable : variables_) variable.Write(stream);
+}
+
+void CVariableList::Read(CStream &stream) {
+  Clear();
+  if (stream.ReadInt() != 400) {
+    ShowMessage("Internal error in variable version.");
+    return;
+  }
+  int32_t count = stream.ReadInt();
+  for (int32_t i = 0; i < count; ++i) {
+    variables_.emplace_back();
+    variables_.back().Read(stream);
+  }
+}
+
+namespace {
+
+struct NameTable {
+  std::vector<std::string> Names;
+  std::unordered_map<std::string, int32_t> Ids;
+};
+
+NameTable &Names() {
+  static NameTable table;
+  return table;
+}
+
+CGameData *languageGame = nullptr;
+
+}  // namespace
+
+int32_t InternVariableName(std::string_view name) {
+  NameTable &table = Names();
+  auto [it, added] = table.Ids.try_emplace(std::string(name), int32_t(table.Names.size()));
+  if (added) table.Names.emplace_back(name);
+  return FirstUserVariableId + it->second;
+}
+
+const std::string &VariableName(int32_t id) {
+  static const std::string empty;
+  const NameTable &table = Names();
+  int64_t position = int64_t(id) - FirstUserVariableId;
+  return position >= 0 && position < int64_t(table.Names.size()) ? table.Names[size_t(position)]
+                                                                 : empty;
+}
+
+void ClearVariableNames() {
+  Names().Names.clear();
+  Names().Ids.clear();
+}
+
+int VariableNameCount() {
+  return int(Names().Names.size());
+}
+
+ArgumentArray &ArgumentSlots() {
+  static ArgumentArray slots;
+  return slots;
+}
+
+CVariableList &GlobalVariables() {
+  static CVariableList globals;
+  return globals;
+}
+
+CGameData &LanguageGame() {
+  return languageGame ? *languageGame : TheGame();
+}
+
+void InitializeLanguageState(CGameData &game) {
+  RegisterBuiltIns();  // normally done at process start already
+  languageGame = &game;
+  ArgumentSlots().fill(RValue());
+  GlobalVariables().Clear();
+  ClearVariableNames();
+}

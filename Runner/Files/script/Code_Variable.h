@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/Code_Value.h"
+
+class CStream;
+struct CGameData;
+
+// The highest element of a variable that can be written is 31999.
+constexpr int32_t VariableArraySize = 32000;
+
+// One named variable: element 0 is the plain variable, further elements make it an array.
+class CVariable {
+ public:
+  int32_t NameId = 0;
+  std::vector<RValue> Values{RValue()};
+
+  // A copy of the element; the real 0 for an element that does not exist.
+  RValue Get(int32_t index) const {
+    return index >= 0 && size_t(index) < Values.size() ? Values[size_t(index)] : RValue();
+  }
+  // Grows the array up to the element when needed; an index outside 0..31999 is ignored.
+  void Set(int32_t index, const RValue &value);
+  void Write(CStream &stream) const;
+  void Read(CStream &stream);
+};
+
+// The global variables, and each instance's own ones. Searched linearly by id: lists are
+// short, and the ids are compact numbers fixed when the code was compiled.
+class CVariableList {
+ public:
+  int Count() const { return int(variables_.size()); }
+  const CVariable &At(int position) const { return variables_[size_t(position)]; }
+
+  // The first variable with that id, or null.
+  CVariable *Find(int32_t id) {
+    for (CVariable &variable : variables_)
+      if (variable.NameId == id) return &variable;
+    return nullptr;
+  }
+  const CVariable *Find(int32_t id) const { return const_cast<CVariableList *>(this)->Find(id); }
+
+  // False, leaving `out` untouched, when there is no variable with that id.
+  bool Get(int32_t id, int32_t index, RValue &out) const {
+    const CVariable *variable = Find(id);
+    if (!variable) return false;
+    out = variable->Get(index);
+    return true;
+  }
+  // Creates the variable when missing, even when the index is out of range.
+  void Set(int32_t id, int32_t index, const RValue &value);
+  void Clear() { variables_.clear(); }
+  // The "Internal error in variable version." message on a wrong version, the list left empty.
+  void Write(CStream &stream) const;
+  void Read(CStream &stream);
+
+ private:
+  std::vector<CVariable> variables_;
+};
+
+// The variable name table: user variable names and their ids, 100000 + position.
+int32_t InternVariableName(std::string_view name);
+// The name of a user variable id; the empty text for any other id.
+const std::string &VariableName(int32_t id);
+void ClearVariableNames();
+int VariableNameCount();
+
+// The ten argument slots argument0..argument9 through which a script gets its arguments.
+constexpr int ArgumentCount = 10;
+using ArgumentArray = std::array<RValue, ArgumentCount>;
+ArgumentArray &ArgumentSlots();
+
+// The global variable list.
+CVariableList &GlobalVariables();
+
+// The game whose resource names and scripts the code refers to; set by
+// InitializeLanguageState (the process-wide game until then).
+CGameData &LanguageGame();

@@ -1,0 +1,77 @@
+#include "script/Function_Registry.h"
+
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "resources/Script_Class.h"
+
+namespace {
+
+struct FunctionEntry {
+  std::string Name;
+  FunctionRoutine Routine;
+  int32_t ArgumentCount;
+};
+
+struct Registry {
+  std::vector<FunctionEntry> Entries;
+  std::unordered_map<std::string, int32_t> First;
+};
+
+Registry &Functions() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+void RegisterFunction(const std::string &name, FunctionRoutine routine, int32_t argumentCount) {
+  Registry &registry = Functions();
+  registry.First.try_emplace(name, int32_t(registry.Entries.size()));
+  registry.Entries.push_back({name, routine, argumentCount});
+}
+
+int32_t LookUpFunction(std::string_view name) {
+  const auto &first = Functions().First;
+  auto it = first.find(std::string(name));
+  return it == first.end() ? -1 : it->second;
+}
+
+int32_t FunctionArgumentCount(int32_t number) {
+  const auto &entries = Functions().Entries;
+  return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].ArgumentCount
+                                                         : -1;
+}
+
+int FunctionCount() {
+  return int(Functions().Entries.size());
+}
+
+const std::string &FunctionName(int32_t number) {
+  static const std::string empty;
+  const auto &entries = Functions().Entries;
+  return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Name : empty;
+}
+
+bool CallFunction(int32_t number, CInstance *self, CInstance *other, const RValue *arguments,
+                  int count, RValue &result) {
+  if (number >= FirstScriptFunction)
+    return RunScript(number - FirstScriptFunction, self, other, arguments, count, result);
+  const auto &entries = Functions().Entries;
+  if (number < 0 || number >= int32_t(entries.size())) return false;
+  const FunctionEntry &entry = entries[size_t(number)];
+  if (count != entry.ArgumentCount) return false;
+  result = RValue();
+  // A text too long for memory (a huge string_repeat) fails the call instead of letting
+  // an exception escape through the interpreter.
+  try {
+    entry.Routine(self, other, count, arguments, result);
+  } catch (const std::bad_alloc &) {
+    return false;
+  } catch (const std::length_error &) {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/Code_Value.h"
+
+class CInstance;
+
+// A built-in function: self, other, the number of arguments given, ten arguments (the
+// first n given, the rest the real 0) and the result, which starts as the real 0. Routines
+// get values, never references, and read the part (number or text) they need.
+using FunctionRoutine = void (*)(CInstance *self, CInstance *other, int count,
+                                 const RValue *arguments, RValue &result);
+
+// Function numbers from here on stand for the script with index number - 100000.
+constexpr int32_t FirstScriptFunction = 100000;
+constexpr int MaxFunctionArguments = 10;
+
+// Appends an entry; its number is its position. The function blocks register in their
+// fixed order at program start, so that numbers are the same in every run.
+void RegisterFunction(const std::string &name, FunctionRoutine routine, int32_t argumentCount);
+// The number of the first function with exactly that name; -1 when there is none.
+int32_t LookUpFunction(std::string_view name);
+// The registered count of a function; -1 for a number outside the registry.
+int32_t FunctionArgumentCount(int32_t number);
+int FunctionCount();
+const std::string &FunctionName(int32_t number);
+
+// Calls a function or (from 100000) a script. False, without calling, for a number outside
+// the registry, a count that differs from the function's, or a script that does not exist.
+bool CallFunction(int32_t number, CInstance *self, CInstance *other, const RValue *arguments,
+                  int count, RValue &result);

@@ -1,0 +1,223 @@
+#include "script/Function_String.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+#include "Support_Math.h"
+#include "script/Function_Registry.h"
+
+// Numbers and texts convert with the full stop as decimal separator, whatever the
+// machine's locale: the same game gives the same texts everywhere.
+
+namespace {
+
+constexpr size_t MaxTextLength = size_t(1) << 30;
+
+std::string FormatFixed(double value, int decimals) {
+  char buffer[400 + 110];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::string FormatScientific(double value, int significantDigits) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::scientific, significantDigits - 1);
+  return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// The number of digits before the decimal point of |x|.
+size_t IntegerDigits(double x) {
+  return FormatFixed(std::trunc(std::fabs(x)), 0).size();
+}
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Optional blanks, sign, digits with an optional point and fraction, an optional exponent,
+// optional blanks; anything else (the empty text included) is not a number and gives 0.
+double TextToReal(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  size_t i = 0, digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exponentStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == exponentStart) return 0;
+  }
+  if (i != text.size()) return 0;
+  double value = 0;
+  auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) value = HUGE_VAL;
+  return negative ? -value : value;
+}
+
+const std::string &Text(const RValue *arguments, int index) {
+  return arguments[index].Str;
+}
+int32_t Integer(const RValue *arguments, int index) {
+  return RealToInt(arguments[index].Real);
+}
+
+using Args = const RValue *;
+
+void Real(CInstance *, CInstance *, int, Args a, RValue &r) {
+  r.SetReal(a[0].IsString() ? TextToReal(a[0].Str) : a[0].Real);
+}
+
+void String(CInstance *, CInstance *, int, Args a, RValue &r) {
+  r.SetString(a[0].IsString() ? a[0].Str : RealToText(a[0].Real));
+}
+
+void StringFormat(CInstance *, CInstance *, int, Args a, RValue &r) {
+  if (a[0].IsString()) {
+    r.SetString(a[0].Str);
+    return;
+  }
+  double x = a[0].Real;
+  int32_t precision = Integer(a, 1), decimals = Integer(a, 2);
+  if (int64_t(IntegerDigits(x)) > precision) {
+    r.SetString(FormatScientific(x, std::clamp(precision, 1, 40)));
+    return;
+  }
+  r.SetString(FormatFixed(x, std::clamp(decimals, 0, 100)));
+}
+
+void Chr(CInstance *, CInstance *, int, Args a, RValue &r) {
+  int32_t code = Integer(a, 0) % 256;
+  r.SetString(std::string(1, char(code < 0 ? code + 256 : code)));
+}
+
+void Ord(CInstance *, CInstance *, int, Args a, RValue &r) {
+  const std::string &s = Text(a, 0);
+  r.SetReal(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
+}
+
+void StringLength(CInstance *, CInstance *, int, Args a, RValue &r) {
+  r.SetReal(double(Text(a, 0).size()));
+}
+
+void StringPos(CInstance *, CInstance *, int, Args a, RValue &r) {
+  const std::string &t = Text(a, 0), &s = Text(a, 1);
+  size_t at = t.empty() || s.empty() ? std::string::npos : s.find(t);
+  r.SetReal(at == std::string::npos ? 0 : double(at + 1));
+}
+
+void StringCopy(CInstance *, CInstance *, int, Args a, RValue &r) {
+  const std::string &s = Text(a, 0);
+  int64_t length = int64_t(s.size()), start = std::max<int64_t>(Integer(a, 1), 1),
+          count = Integer(a, 2);
+  if (s.empty() || start > length || count < 0) {
+    r.SetString(std::string());
+    return;
+  }
+  r.SetString(s.substr(size_t(start - 1), size_t(std::min(count, length - start + 1))));
+}
+
+void StringDelete(CInstance *, CInstance *, int, Args a, RValue &r) {
+  std::string s = Text(a, 0);
+  int64_t length = int64_t(s.size()), start = Integer(a, 1), count = Integer(a, 2);
+  if (start >= 1 && start <= length && count > 0)
+    s.erase(size_t(start - 1), size_t(std::min(count, length - start + 1)));
+  r.SetString(std::move(s));
+}
+
+void StringInsert(CInstance *, CInstance *, int, Args a, RValue &r) {
+  std::string s = Text(a, 1);
+  int64_t at = std::clamp<int64_t>(Integer(a, 2), 1, int64_t(s.size()) + 1);
+  s.insert(size_t(at - 1), Text(a, 0));
+  r.SetString(std::move(s));
+}
+
+template <char (*Map)(char)>
+void MapCharacters(CInstance *, CInstance *, int, Args a, RValue &r) {
+  std::string s = Text(a, 0);
+  for (char &c : s) c = Map(c);
+  r.SetString(std::move(s));
+}
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+void StringRepeat(CInstance *, CInstance *, int, Args a, RValue &r) {
+  const std::string &s = Text(a, 0);
+  int32_t times = Integer(a, 1);
+  std::string repeated;
+  if (times > 0) {
+    // Memory is promised lazily by the system, so a text this large would not fail to
+    // allocate but end the process when filled; the call fails instead.
+    if (s.size() * size_t(times) > MaxTextLength) throw std::length_error("text too long");
+    repeated.reserve(s.size() * size_t(times));
+    for (int32_t i = 0; i < times; ++i) repeated += s;
+  }
+  r.SetString(std::move(repeated));
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsLetterOrDigit(char c) {
+  return IsLetter(c) || IsDigit(c);
+}
+
+template <bool (*Keep)(char)>
+void KeepCharacters(CInstance *, CInstance *, int, Args a, RValue &r) {
+  std::string kept;
+  for (char c : Text(a, 0))
+    if (Keep(c)) kept += c;
+  r.SetString(std::move(kept));
+}
+
+}  // namespace
+
+std::string RealToText(double value) {
+  if (value == RoundHalfEven(value)) return FormatFixed(value == 0 ? 0 : value, 0);
+  if (IntegerDigits(value) > 10) return FormatScientific(value, 15);
+  return FormatFixed(value, 2);
+}
+
+void RegisterStringFunctions() {
+  RegisterFunction("real", Real, 1);
+  RegisterFunction("string", String, 1);
+  RegisterFunction("string_format", StringFormat, 3);
+  RegisterFunction("chr", Chr, 1);
+  RegisterFunction("ord", Ord, 1);
+  RegisterFunction("string_length", StringLength, 1);
+  RegisterFunction("string_pos", StringPos, 2);
+  RegisterFunction("string_copy", StringCopy, 3);
+  RegisterFunction("string_delete", StringDelete, 3);
+  RegisterFunction("string_insert", StringInsert, 3);
+  RegisterFunction("string_lower", MapCharacters<Lower>, 1);
+  RegisterFunction("string_upper", MapCharacters<Upper>, 1);
+  RegisterFunction("string_repeat", StringRepeat, 2);
+  RegisterFunction("string_letters", KeepCharacters<IsLetter>, 1);
+  RegisterFunction("string_digits", KeepCharacters<IsDigit>, 1);
+  RegisterFunction("string_lettersdigits", KeepCharacters<IsLetterOrDigit>, 1);
+}
