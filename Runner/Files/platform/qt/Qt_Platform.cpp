@@ -23,11 +23,10 @@ void QtDialogs::ShowMessage(const std::string &text) {
 }
 
 ErrorChoice QtDialogs::ShowError(const std::string &text, bool canIgnore) {
-  // The report's lines end with carriage returns; the box breaks lines at line feeds.
-  QString shown = BytesToQString(text).replace(QChar('\r'), QChar('\n'));
   QMessageBox::StandardButtons buttons = QMessageBox::Abort;
   if (canIgnore) buttons |= QMessageBox::Ignore;
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), shown, buttons);
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                  DialogTextToQString(text), buttons);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Abort);
   return box.exec() == QMessageBox::Ignore ? ErrorChoice::Ignore : ErrorChoice::Abort;
