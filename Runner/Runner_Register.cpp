@@ -2,7 +2,9 @@
 
 #include "script/Code_Constant.h"
 #include "script/Function_Math.h"
+#include "runtime/Event_Action.h"
 #include "script/Variable_BuiltIn.h"
+#include "script/Variable_BuiltIn_Game.h"
 
 void RegisterBuiltIns() {
   static bool registered = false;
@@ -12,5 +14,7 @@ void RegisterBuiltIns() {
   // and event and resource functions as their subsystems arrive.
   RegisterMathFunctions();
   RegisterArgumentVariables();
+  RegisterGameVariables();
   RegisterConstants();
+  RegisterActionLibrary();
 }

@@ -6,6 +6,8 @@
 #include "Forms/TRunnerForm.h"
 #include "Game_Data.h"
 #include "Runner_Load.h"
+#include "Runner_Register.h"
+#include "runtime/Run_Main.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
@@ -33,6 +35,7 @@ int main(int argc, char **argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationDisplayName("Vantor");
+  RegisterBuiltIns();
 
   TRunnerForm runnerForm;
   QtDialogs dialogs;
@@ -66,7 +69,9 @@ int main(int argc, char **argv) {
     CGameData &game = TheGame();
     if (path && LoadGameFile(*path, game) && PrepareGame(game)) {
       runnerForm.hide();
-      // The main loop takes over here once the runtime is in place.
+      // The game runs without a window of its own until the display arrives: the loop
+      // paces the steps, processes messages and shows the game's dialogs.
+      Run();
     }
     if (game.DebugMode)
       runnerForm.EndTimer.start();
@@ -74,7 +79,8 @@ int main(int argc, char **argv) {
       QApplication::quit();
   });
   QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
-    // Nothing keeps a game running yet, so the end timer ends the program at once.
+    // The debug window may still run the game (paused, stepping); end once it stopped.
+    if (GameRunning()) return;
     runnerForm.EndTimer.stop();
     QApplication::quit();
   });

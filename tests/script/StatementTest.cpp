@@ -37,11 +37,11 @@ TEST_F(Statements, Table) {
       {"s = 'a'; s += 'b'", "", "s", "'ab'"},
       {"s = 'a'; s += 1", "Wrong type of arguments.", "s", "'a'"},
       {"x = 1; x -= 'a'", "Wrong type of arguments.", "x", "1"},
-      {"x = 's'; x -= 's'", "Wrong type of arguments.", "x", "'s'"},
+      {"v = 's'; v -= 's'", "Wrong type of arguments.", "v", "'s'"},
       {"x = 3; x *= 2", "", "x", "6"},
       {"x = 6; x /= 4", "", "x", "1.5"},
       {"x = 6; x /= 0", "Division by 0.", "x", "6"},
-      {"x += 1", "Unknown variable or function: x", "", "0"},
+      {"v += 1", "Unknown variable or function: v", "", "0"},
       // arrays
       {"a[5] = 7", "", "a * 100 + a[3] * 10 + a[5]", "7"},
       {"a[31999] = 1", "", "a[31999]", "1"},
@@ -114,7 +114,7 @@ TEST_F(Statements, Table) {
 
 TEST_F(Statements, ReturnGivesTheResultAndCodeWithoutOneGivesZero) {
   EXPECT_EQ(Show(Run("return 5")), "5");
-  EXPECT_EQ(Show(Run("x = 'a'; return x + 'b'; x = 3")), "'ab'");
+  EXPECT_EQ(Show(Run("v = 'a'; return v + 'b'; v = 3")), "'ab'");
   EXPECT_EQ(Show(Run("x = 5")), "0");
   EXPECT_EQ(Show(Run("return undefined_name")), "0");
   EXPECT_EQ(Error(), "Unknown variable or function: undefined_name");
@@ -198,10 +198,10 @@ TEST_F(WithStatements, OtherIsTheRunnerInsideAndEverythingIsBackAfterwards) {
 }
 
 TEST_F(WithStatements, ExitInsideTheBodyEndsTheWholeCode) {
-  Run("with (all) { n += 1; exit } x = 1");
+  Run("with (all) { n += 1; exit } v = 1");
   EXPECT_EQ(N(), (std::vector<double>{1, 0, 0}));
-  Eval("x");
-  EXPECT_EQ(Error(), "Unknown variable or function: x");
+  Eval("v");
+  EXPECT_EQ(Error(), "Unknown variable or function: v");
 }
 
 TEST_F(WithStatements, ObjectAndIdOwnersReadTheFirstAndWriteEveryInstance) {

@@ -2,15 +2,62 @@
 
 #include <algorithm>
 
+#include "Game_Data.h"
+#include "script/Code_Variable.h"
+#include "graphics/Room_Draw.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Run_Main.h"
+
 namespace {
 CRunningRoom *currentRoom = nullptr;
-}
+int32_t currentRoomIndex = 0;
+}  // namespace
 
 CRunningRoom *CurrentRoom() {
   return currentRoom;
 }
 void SetCurrentRoom(CRunningRoom *room) {
   currentRoom = room;
+}
+int32_t CurrentRoomIndex() {
+  return currentRoomIndex;
+}
+
+std::vector<std::unique_ptr<CRunningRoom>> &RunningRooms() {
+  static std::vector<std::unique_ptr<CRunningRoom>> rooms;
+  return rooms;
+}
+
+void ResetRunningRooms(int roomCount) {
+  RunningRooms().clear();
+  RunningRooms().resize(size_t(std::max(roomCount, 0)));
+}
+
+void FreeRunningRooms() {
+  currentRoom = nullptr;
+  RunningRooms().clear();
+}
+
+void CRunningRoom::CopyDefinition(const CRoom *definition) {
+  int objectCount = LanguageGame().Objects.Count();
+  if (definition) {
+    Caption = definition->Caption;
+    Speed = definition->Speed;
+    Width = definition->Width;
+    Height = definition->Height;
+    Persistent = definition->Persistent;
+    BackgroundColor = definition->BackgroundColor;
+    BackgroundShowColor = definition->BackgroundShowColor;
+    Backgrounds = definition->Backgrounds;
+    ViewsEnabled = definition->ViewsEnabled;
+    Views = definition->Views;
+    for (const CRoomInstance &entry : definition->Instances) {
+      auto instance = std::make_unique<CInstance>();
+      instance->Create(entry.Id, entry.ObjectIndex, entry.X, entry.Y);
+      instances_.push_back(std::move(instance));
+    }
+  }
+  RebuildObjectLists(objectCount);
 }
 
 CInstance *CRunningRoom::FindInstance(int32_t id) const {
@@ -28,6 +75,14 @@ CInstance *CRunningRoom::AddInstance(std::unique_ptr<CInstance> instance) {
   return added;
 }
 
+CInstance *CRunningRoom::AddInstance(int32_t object, double x, double y) {
+  int32_t &lastId = LanguageGame().LastInstanceId;
+  ++lastId;
+  auto instance = std::make_unique<CInstance>();
+  instance->Create(lastId, object, x, y);
+  return AddInstance(std::move(instance));
+}
+
 void CRunningRoom::Purge() {
   std::erase_if(instances_, [](const auto &instance) { return instance->Destroyed; });
   RebuildObjectLists(int(objectInstances_.size()));
@@ -39,5 +94,88 @@ void CRunningRoom::RebuildObjectLists(int objectCount) {
     int object = instance->object_index;
     if (object >= 0 && object < objectCount)
       objectInstances_[size_t(object)].push_back(instance.get());
+  }
+}
+
+void CRunningRoom::SortByDepth() {
+  // An insertion sort: the list is nearly sorted from the last frame, so this is close to
+  // one pass, and it keeps equal depths in their order.
+  for (size_t i = 1; i < instances_.size(); ++i) {
+    size_t j = i;
+    while (j > 0 && instances_[j]->depth > instances_[j - 1]->depth) {
+      std::swap(instances_[j], instances_[j - 1]);
+      --j;
+    }
+  }
+}
+
+void CRunningRoom::ScrollBackgrounds() {
+  for (CRoom::CBackground &layer : Backgrounds) {
+    layer.X += layer.HSpeed;
+    layer.Y += layer.VSpeed;
+  }
+}
+
+void EnterRoom(int32_t index, bool firstRoom) {
+  ClearRoomRequest();
+  ClearInputVariables();
+  ClearInput();
+  currentRoomIndex = index;
+  auto &rooms = RunningRooms();
+  if (index >= 0 && size_t(index) >= rooms.size()) rooms.resize(size_t(index) + 1);
+  if (index < 0) {
+    // Only a corrupt request gets here; play on in an empty default room.
+    static CRunningRoom nowhere;
+    nowhere = CRunningRoom();
+    currentRoom = &nowhere;
+  } else {
+    auto &slot = rooms[size_t(index)];
+    if (!slot) {
+      slot = std::make_unique<CRunningRoom>();
+      slot->CopyDefinition(LanguageGame().Rooms.Get(index));
+    }
+    currentRoom = slot.get();
+  }
+  SetRoomScreenSize();
+  if (firstRoom) PerformEventForAll(ev_other, 2);
+  PerformEventForAll(ev_other, 4);
+  PerformEventForAll(ev_create, 0);
+  DrawRoom();
+  RunState().TransitionKind = 0;
+}
+
+void LeaveRoom(bool gameEnding) {
+  CRunningRoom *room = currentRoom;
+  if (!room) return;
+  room->Purge();
+  PerformEventForAll(ev_other, 5);
+  if (gameEnding) PerformEventForAll(ev_other, 3);
+  if (!room->Persistent) {
+    for (auto &slot : RunningRooms())
+      if (slot.get() == room) slot.reset();
+    if (currentRoom == room) currentRoom = nullptr;
+  }
+  // Load-on-use images and idle sound players are released here once graphics and sound
+  // keep them.
+}
+
+void ChangeRoom(int32_t index) {
+  std::vector<std::unique_ptr<CInstance>> carried;
+  if (CRunningRoom *room = currentRoom) {
+    for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
+      CInstance *instance = room->InstanceAt(i);
+      if (instance->Destroyed || !instance->persistent) continue;
+      auto copy = std::make_unique<CInstance>();
+      copy->CopyFrom(*instance);
+      carried.push_back(std::move(copy));
+      instance->Destroyed = true;
+    }
+  }
+  LeaveRoom(false);
+  EnterRoom(index, false);
+  for (auto &copy : carried) {
+    CInstance *added = currentRoom->AddInstance(copy->object_index, copy->x, copy->y);
+    // The fresh id is spent; the instance takes its old one back with everything else.
+    added->CopyFrom(*copy);
   }
 }

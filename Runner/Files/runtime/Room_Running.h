@@ -1,18 +1,35 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "resources/Room_Class.h"
 #include "runtime/Instance_Class.h"
 
-// The running copy of a room, as far as code reaches it: the ordered instance list and,
-// for each object index, the instances whose object is exactly that one, in the order they
-// were added. Marked instances stay in both until the room purges, so positions taken at
-// the start of a walk stay valid while events run.
+// The running copy of a room: its settings, layers and views copied from the definition
+// and then changed by the game, the ordered instance list and, for each object index, the
+// instances whose object is exactly that one, in the order they were added. Marked
+// instances stay in both lists until the room purges, so positions taken at the start of
+// a walk stay valid while events run.
 class CRunningRoom {
  public:
   explicit CRunningRoom(int objectCount = 0) { objectInstances_.resize(size_t(objectCount)); }
+
+  std::string Caption;
+  int32_t Speed = 20;
+  int32_t Width = 640, Height = 480;
+  bool Persistent = false;
+  int32_t BackgroundColor = 12632256;
+  bool BackgroundShowColor = true;
+  std::array<CRoom::CBackground, RoomLayerCount> Backgrounds;
+  bool ViewsEnabled = false;
+  std::array<CView, RoomViewCount> Views;
+
+  // Takes the definition's settings and a copy of each of its instances, ids included.
+  void CopyDefinition(const CRoom *definition);
 
   int InstanceCount() const { return int(instances_.size()); }
   CInstance *InstanceAt(int index) const {
@@ -34,10 +51,15 @@ class CRunningRoom {
   // Appends an instance to the list and to its object's list (when its object is one of
   // the room's objects) and returns it.
   CInstance *AddInstance(std::unique_ptr<CInstance> instance);
+  // A new instance of the object with the next id of LastInstanceId; raises no event.
+  CInstance *AddInstance(int32_t object, double x, double y);
   // Frees the marked instances, keeping the order of the others, and rebuilds the
   // per-object lists.
   void Purge();
   void RebuildObjectLists(int objectCount);
+  // Highest depth first; equal depths keep their order.
+  void SortByDepth();
+  void ScrollBackgrounds();
 
  private:
   std::vector<std::unique_ptr<CInstance>> instances_;
@@ -47,3 +69,20 @@ class CRunningRoom {
 // The room being played; null when no game runs.
 CRunningRoom *CurrentRoom();
 void SetCurrentRoom(CRunningRoom *room);
+// Its index (the script variable `room`).
+int32_t CurrentRoomIndex();
+
+// The running copy of each room, one slot per room index; empty until first entered and
+// again after a room that is not persistent was left.
+std::vector<std::unique_ptr<CRunningRoom>> &RunningRooms();
+// Sizes the table to the game's rooms, every slot empty (at game start).
+void ResetRunningRooms(int roomCount);
+// Frees every running room, persistent ones too (at game end).
+void FreeRunningRooms();
+
+// The room transitions of the main loop.
+void EnterRoom(int32_t index, bool firstRoom);
+void LeaveRoom(bool gameEnding);
+// Leaves the current room for another (or the same) one, carrying the persistent instances
+// along with their ids; they receive none of the room events.
+void ChangeRoom(int32_t index);

@@ -1,24 +1,454 @@
 #include "runtime/Run_Main.h"
 
+#include "Game_Data.h"
+#include "Support_Math.h"
+#include "Support_Random.h"
+#include "graphics/Graphics_Main.h"
+#include "graphics/Room_Draw.h"
+#include "platform/Platform.h"
+#include "runtime/Collision_Test.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Room_Running.h"
+#include "script/Code_Variable.h"
+
 namespace {
-bool running = false;
-bool paused = false;
+
+std::function<void(int64_t)> &PassObserver() {
+  static std::function<void(int64_t)> observer;
+  return observer;
+}
+int64_t stepLimit = -1;
+
+// Delivers the platform's input to the handlers of this unit.
+class RunInputSink : public IInputSink {
+ public:
+  void KeyDown(int key) override { ::KeyDown(key); }
+  void KeyUp(int key) override { ::KeyUp(key); }
+  void KeyPress(uint8_t character) override { ::KeyPress(character); }
+  void MouseMove(int x, int y) override { ::MouseMove(x, y); }
+  void MouseDown(MouseButton button) override { ::MouseDown(int(button)); }
+  void MouseUp(MouseButton button) override { ::MouseUp(int(button)); }
+  void CloseRequest() override { ::CloseRequest(); }
+};
+RunInputSink inputSink;
+
+void ProcessMessages() {
+  if (IMessagePump *pump = CurrentPlatform().MessagePump) pump->ProcessMessages();
+}
+
+bool RequestPending() {
+  return RunState().RoomRequest != NoRequest;
+}
+
+// Applies `perform` to every instance of the list that is not marked and has events of
+// the kind; the count is taken at the start.
+template <class Perform>
+void ForEachWithEvents(CRunningRoom &room, int kind, Perform perform) {
+  for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
+    CInstance *instance = room.InstanceAt(i);
+    if (instance->Destroyed || !instance->HasEvent[size_t(kind)]) continue;
+    perform(*instance);
+  }
+}
+
+void FunctionKeys() {
+  const GameSettings &settings = LanguageGame().Settings;
+  InputStateRecord &input = InputState();
+  int32_t key = input.KeyboardLastKey;
+  if (key == 112 && settings.KeyF1Information) {
+    // The game information window joins with the forms; the key is taken meanwhile.
+  } else if (key == 27 && settings.KeyEscapeEnds) {
+    RequestEnd();
+  } else if (key == 115 && settings.KeyF4FullScreen) {
+    if (!settings.ExclusiveMode) SetFullScreen(!DisplayState().FullScreen);
+  } else if ((key == 116 || key == 117) && settings.KeyF5F6SaveLoad) {
+    // Saving and loading join with the saved-game format.
+  } else {
+    return;
+  }
+  input.KeyboardLastKey = 0;
+}
+
+void Alarms(CRunningRoom &room) {
+  ForEachWithEvents(room, ev_alarm, [](CInstance &instance) {
+    for (int j = 0; j < AlarmCount; ++j) {
+      int32_t &alarm = instance.alarm[size_t(j)];
+      if (alarm >= 0) --alarm;
+      if (alarm == 0) PerformEvent(&instance, &instance, ev_alarm, j);
+    }
+  });
+}
+
+void Keyboard(CRunningRoom &room) {
+  const InputStateRecord &input = InputState();
+  bool continuous = LanguageGame().Settings.KeyboardContinuous;
+  bool any = false;
+  for (int key = 8; key <= 127; ++key) {
+    int32_t state = input.Keys[size_t(key)];
+    if (!((state & 1) || (continuous && state != 0))) continue;
+    ForEachWithEvents(room, ev_keyboard, [key](CInstance &instance) {
+      PerformEvent(&instance, &instance, ev_keyboard, key);
+    });
+    any = true;
+  }
+  int number = any ? 1 : 0;
+  ForEachWithEvents(room, ev_keyboard, [number](CInstance &instance) {
+    PerformEvent(&instance, &instance, ev_keyboard, number);
+  });
+}
+
+void Joystick(CRunningRoom &room) {
+  int32_t key = JoystickKey();
+  if (key == 0) return;
+  ForEachWithEvents(room, ev_keyboard, [key](CInstance &instance) {
+    PerformEvent(&instance, &instance, ev_keyboard, key);
+  });
+}
+
+void Mouse(CRunningRoom &room) {
+  const InputStateRecord &input = InputState();
+  bool continuous = LanguageGame().Settings.MouseContinuous;
+  auto counts = [&](int index) {
+    int32_t state = input.MouseButtons[size_t(index)];
+    return (state & 1) || (continuous && state != 0);
+  };
+  int button = 3;
+  if (counts(2)) button = 2;
+  if (counts(1)) button = 1;
+  if (counts(0)) button = 0;
+  double mx = MouseRoomX(), my = MouseRoomY();
+  ForEachWithEvents(room, ev_mouse, [=](CInstance &instance) {
+    if (instance.ContainsPoint(mx, my)) PerformEvent(&instance, &instance, ev_mouse, button);
+  });
+}
+
+void Motion(CRunningRoom &room) {
+  for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
+    CInstance *instance = room.InstanceAt(i);
+    if (instance->Destroyed) continue;
+    instance->ApplyFrictionAndGravity();
+    instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+  }
+}
+
+void Boundaries(CRunningRoom &room) {
+  int32_t width = room.Width, height = room.Height;
+  ForEachWithEvents(room, ev_other, [=](CInstance &instance) {
+    if (instance.bbox_right < 0 || instance.bbox_left > width || instance.bbox_bottom < 0 ||
+        instance.bbox_top > height)
+      PerformEvent(&instance, &instance, ev_other, 0);
+    if (instance.bbox_left < 0 || instance.bbox_right > width || instance.bbox_top < 0 ||
+        instance.bbox_bottom > height)
+      PerformEvent(&instance, &instance, ev_other, 1);
+  });
+}
+
+void Animation(CRunningRoom &room) {
+  for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
+    CInstance *instance = room.InstanceAt(i);
+    if (instance->Destroyed || instance->image_single >= 0) continue;
+    instance->image_index += instance->image_speed;
+    if (RoundHalfEven(instance->image_index) >= instance->image_number) {
+      PerformEvent(instance, instance, ev_other, 7);
+      instance->image_index = 0;
+    }
+  }
+}
+
+void ClearPressedBits() {
+  InputStateRecord &input = InputState();
+  for (int32_t &state : input.Keys) state &= ~1;
+  for (int32_t &state : input.MouseButtons) state &= ~1;
+}
+
+void Loop() {
+  RunStateRecord &state = RunState();
+  IClock *clock = CurrentPlatform().Clock;
+  int64_t last = clock ? clock->TickCount() : 0;
+  int32_t frames = 0;
+  int64_t secondMark = last;
+  state.Fps = 0;
+  while (state.Running && !state.Paused) {
+    if (PassObserver()) PassObserver()(state.StepCount + 1);
+    int64_t now = clock ? clock->TickCount() : 0;
+    CRunningRoom *room = CurrentRoom();
+    int32_t speed = room ? room->Speed : 0;
+    // A room speed of 0 (code may set it) runs without waiting, as a negative one does.
+    double wait =
+        speed > 0 ? RoundHalfEven(1000.0 / double(speed) - double(now - last)) : 0;
+    last = now;
+    if (wait > 0 && clock) {
+      clock->Sleep(int64_t(wait));
+      last = now + int64_t(wait);
+    }
+    if (now / 1000 != secondMark / 1000) {
+      state.Fps = frames;
+      frames = 0;
+      secondMark = now;
+    }
+    ++frames;
+    ProcessMessages();
+    Step();
+    int32_t request = state.RoomRequest;
+    if (request == LoadRequest) {
+      // Loading a saved game joins with the saved-game format; the request is dropped.
+      ClearRoomRequest();
+    } else if (request == RestartRequest) {
+      EndGame();
+      StartGame();
+    } else if (request == EndRequest) {
+      state.Running = false;
+      break;
+    } else if (request != NoRequest) {
+      ChangeRoom(request);
+    }
+    if (stepLimit >= 0 && state.StepCount >= stepLimit) {
+      state.Running = false;
+      break;
+    }
+    ProcessMessages();
+  }
+}
+
 }  // namespace
 
+RunStateRecord &RunState() {
+  static RunStateRecord state;
+  return state;
+}
+
 bool GameRunning() {
-  return running;
+  return RunState().Running;
 }
 bool GamePaused() {
-  return paused;
+  return RunState().Paused;
 }
 void SetGameRunning(bool value) {
-  running = value;
+  RunState().Running = value;
 }
 void SetGamePaused(bool value) {
-  paused = value;
+  RunState().Paused = value;
+}
+
+InputStateRecord &InputState() {
+  static InputStateRecord input;
+  return input;
+}
+
+void ClearInput() {
+  InputState().Keys.fill(0);
+  InputState().MouseButtons.fill(0);
+}
+
+void ClearInputVariables() {
+  InputStateRecord &input = InputState();
+  input.KeyboardLastKey = 0;
+  input.KeyboardKey = 0;
+  input.MouseButton = 0;
+  input.KeyboardLastChar.clear();
+  input.KeyboardString.clear();
+}
+
+// Views map the window to the room once the display has them; until then a window pixel
+// is a room pixel.
+double MouseRoomX() {
+  return InputState().MouseWindowX;
+}
+double MouseRoomY() {
+  return InputState().MouseWindowY;
+}
+
+void KeyDown(int key) {
+  InputStateRecord &input = InputState();
+  input.KeyboardLastKey = key;
+  input.KeyboardKey = key;
+  if (key >= 0 && key <= 255) input.Keys[size_t(key)] = 3;
+}
+
+void KeyUp(int key) {
+  InputStateRecord &input = InputState();
+  if (key == input.KeyboardKey) input.KeyboardKey = 0;
+  // The pressed bit stays, so a key pressed and released between two steps is seen once.
+  if (key >= 0 && key <= 255) input.Keys[size_t(key)] &= ~2;
+}
+
+void KeyPress(uint8_t character) {
+  InputStateRecord &input = InputState();
+  input.KeyboardLastChar = std::string(1, char(character));
+  std::string &typed = input.KeyboardString;
+  if (typed.size() > 80) typed.erase(0, typed.size() - 80);
+  if (character == 8) {
+    if (!typed.empty()) typed.pop_back();
+  } else if (character >= 32) {
+    typed += char(character);
+  }
+}
+
+void MouseMove(int x, int y) {
+  InputState().MouseWindowX = x;
+  InputState().MouseWindowY = y;
+}
+
+void MouseDown(int button) {
+  if (button < 1 || button > 3) return;
+  InputState().MouseButton = button;
+  InputState().MouseButtons[size_t(button - 1)] = 3;
+}
+
+void MouseUp(int button) {
+  if (button < 1 || button > 3) return;
+  InputState().MouseButton = 0;
+  InputState().MouseButtons[size_t(button - 1)] &= ~2;
+}
+
+void CloseRequest() {
+  InputState().Keys[27] = 1;
+  InputState().KeyboardLastKey = 27;
+}
+
+int32_t JoystickKey() {
+  IJoystick *joystick = CurrentPlatform().Joystick;
+  JoystickState stick;
+  if (!joystick || !joystick->Read(1, stick)) return 0;
+  int row = stick.Y < 20000 ? 6 : stick.Y <= 44000 ? 3 : 0;
+  int column = stick.X < 20000 ? 1 : stick.X <= 44000 ? 2 : 3;
+  int d = row + column;
+  int32_t key = d == 5 ? 0 : 96 + d;
+  for (int button = 1; button <= 4; ++button)
+    if (stick.Buttons & (1 << (button - 1))) key = 64 + button;
+  return key;
+}
+
+void RequestRoom(int32_t index, int32_t transitionKind, int32_t transitionTime,
+                 int32_t transitionSteps) {
+  RunStateRecord &state = RunState();
+  state.RoomRequest = index;
+  state.TransitionKind = transitionKind;
+  state.TransitionTime = transitionTime;
+  state.TransitionSteps = transitionSteps;
+}
+void RequestEnd() {
+  RunState().RoomRequest = EndRequest;
+}
+void RequestRestart() {
+  RunState().RoomRequest = RestartRequest;
+}
+void RequestLoad(const std::string &fileName) {
+  RunState().RoomRequest = LoadRequest;
+  RunState().LoadFileName = fileName;
+}
+void ClearRoomRequest() {
+  RunState().RoomRequest = NoRequest;
+}
+
+void StartGame() {
+  RunStateRecord &state = RunState();
+  const CGameData &game = LanguageGame();
+  GlobalVariables().Clear();
+  state.Score = 0;
+  state.Lives = -1;
+  state.TransitionKind = 0;
+  state.TransitionTime = 0;
+  state.TransitionSteps = 40;
+  IClock *clock = CurrentPlatform().Clock;
+  SeedRandom(uint32_t(clock ? clock->TickCount() : 0) + RandomSeedOffset());
+  ShowGameCursor(game.Settings.ShowCursor);
+  if (IInput *input = CurrentPlatform().Input) input->SetSink(&inputSink);
+  ResetRunningRooms(game.Rooms.Count());
+  EnterRoom(game.RoomOrder.FirstRoom(), true);
+}
+
+void EndGame() {
+  LeaveRoom(true);
+  FreeRunningRooms();
+  ShowGameCursor(true);
+}
+
+void Run() {
+  RunStateRecord &state = RunState();
+  if (!state.Running) {
+    state.Running = true;
+    state.Stopped = false;
+    StartGame();
+    // An error report that ended the game during its start ends it for good.
+    if (!state.Running) {
+      EndGame();
+      return;
+    }
+  }
+  state.Paused = false;
+  Loop();
+  if (!state.Running) {
+    EndGame();
+    if (IInput *input = CurrentPlatform().Input) input->SetSink(nullptr);
+  }
+}
+
+void Pause() {
+  RunState().Paused = true;
+}
+
+void StepOnce() {
+  if (RunState().Running && RunState().Paused) Step();
 }
 
 void Stop() {
-  running = false;
-  paused = false;
+  RunStateRecord &state = RunState();
+  state.Stopped = true;
+  if (state.Paused) EndGame();
+  state.Running = false;
+  state.Paused = false;
+}
+
+void Step() {
+  RunStateRecord &state = RunState();
+  ++state.StepCount;
+  CRunningRoom *current = CurrentRoom();
+  if (!current) return;
+  CRunningRoom &room = *current;
+  // Without a window the game is never inactive, so FreezeWhenInactive has nothing to do
+  // until the window exists.
+  FunctionKeys();
+  for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
+    CInstance *instance = room.InstanceAt(i);
+    instance->xprevious = instance->x;
+    instance->yprevious = instance->y;
+  }
+  Alarms(room);
+  if (RequestPending()) return;
+  Keyboard(room);
+  if (RequestPending()) return;
+  Joystick(room);
+  if (RequestPending()) return;
+  Mouse(room);
+  if (RequestPending()) return;
+  ForEachWithEvents(room, ev_step,
+                    [](CInstance &instance) { PerformEvent(&instance, &instance, ev_step, 0); });
+  if (RequestPending()) return;
+  Motion(room);
+  Boundaries(room);
+  if (RequestPending()) return;
+  CollisionStage();
+  if (RequestPending()) return;
+  room.Purge();
+  DrawRoom();
+  state.TransitionKind = 0;
+  room.ScrollBackgrounds();
+  Animation(room);
+  ClearPressedBits();
+}
+
+void SetPassObserver(std::function<void(int64_t nextStep)> observer) {
+  PassObserver() = std::move(observer);
+}
+
+void SetStepLimit(int64_t limit) {
+  stepLimit = limit;
+}
+
+namespace {
+int32_t seedOffset = 0;
+}
+int32_t &RandomSeedOffset() {
+  return seedOffset;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The game's screen as the rest of the program sees it: the back buffer's size, full
+// screen, scaling, the caption and the cursor. For now these are values only; the window
+// that shows them takes them up when it exists.
+struct DisplayStateRecord {
+  int32_t ScreenWidth = 640;
+  int32_t ScreenHeight = 480;
+  bool FullScreen = false;
+  bool Scale = false;
+  bool CursorShown = true;
+  std::string Caption;
+};
+DisplayStateRecord &DisplayState();
+
+void SetScreenSize(int32_t width, int32_t height);
+// Nothing in exclusive mode, which is always full screen.
+void SetFullScreen(bool fullScreen);
+// The normal arrow or no cursor over the game.
+void ShowGameCursor(bool shown);
+void SetWindowCaption(const std::string &caption);

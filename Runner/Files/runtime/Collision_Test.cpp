@@ -1,0 +1,169 @@
+#include "runtime/Collision_Test.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game_Data.h"
+#include "script/Code_Variable.h"
+#include "Support_Math.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Room_Running.h"
+#include "script/Code_Value.h"
+
+namespace {
+
+// The image a test uses, within the sprite's images. A negative number (from code that
+// set a negative image) counts from the end, as the modulo of a whole cycle would.
+int TestImage(const CInstance &instance, int imageCount) {
+  double chosen = instance.image_single >= 0 ? instance.image_single : instance.image_index;
+  int32_t image = RealToInt(chosen) % imageCount;
+  return image < 0 ? image + imageCount : image;
+}
+
+const CSprite *CollisionSpriteOf(const CInstance &instance) {
+  const CSprite *sprite = LanguageGame().Sprites.Get(instance.CollisionSprite());
+  return sprite && sprite->ImageCount > 0 ? sprite : nullptr;
+}
+
+// Moves an instance to a test position and back again when the test is over.
+class TrialPosition {
+ public:
+  TrialPosition(CInstance &instance, double x, double y)
+      : instance_(instance), x_(instance.x), y_(instance.y) {
+    instance.SetPosition(x, y);
+  }
+  ~TrialPosition() { instance_.SetPosition(x_, y_); }
+  TrialPosition(const TrialPosition &) = delete;
+  TrialPosition &operator=(const TrialPosition &) = delete;
+
+ private:
+  CInstance &instance_;
+  double x_, y_;
+};
+
+template <class Test>
+CInstance *FirstOf(int object, Test test) {
+  CRunningRoom *room = CurrentRoom();
+  if (!room) return nullptr;
+  if (object == OWNER_ALL) {
+    for (int i = 0, count = room->InstanceCount(); i < count; ++i)
+      if (CInstance *candidate = room->InstanceAt(i); test(*candidate)) return candidate;
+    return nullptr;
+  }
+  if (object >= FirstInstanceId) {
+    CInstance *candidate = room->FindInstance(object);
+    return candidate && test(*candidate) ? candidate : nullptr;
+  }
+  for (int i = 0, count = room->ObjectInstanceCount(object); i < count; ++i)
+    if (CInstance *candidate = room->ObjectInstanceAt(object, i); test(*candidate))
+      return candidate;
+  return nullptr;
+}
+
+}  // namespace
+
+bool PrecisePointTest(const CInstance &instance, double px, double py) {
+  const CSprite *sprite = CollisionSpriteOf(instance);
+  if (!sprite) return false;
+  int image = TestImage(instance, sprite->ImageCount);
+  double lx = (RoundHalfEven(px) - RoundHalfEven(instance.x)) / instance.image_scale +
+              sprite->XOrigin;
+  double ly = (RoundHalfEven(py) - RoundHalfEven(instance.y)) / instance.image_scale +
+              sprite->YOrigin;
+  return LanguageGame().Masks.MaskPoint(instance.CollisionSprite(), image, lx, ly);
+}
+
+bool PrecisePairTest(const CInstance &a, const CInstance &b) {
+  const CSprite *sa = CollisionSpriteOf(a);
+  const CSprite *sb = CollisionSpriteOf(b);
+  if (!sa || !sb) return false;
+  const CCollisionMasks &masks = LanguageGame().Masks;
+  int ia = TestImage(a, sa->ImageCount), ib = TestImage(b, sb->ImageCount);
+  int32_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
+  int32_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
+  double ax = RoundHalfEven(a.x), ay = RoundHalfEven(a.y);
+  double bx = RoundHalfEven(b.x), by = RoundHalfEven(b.y);
+  int spriteA = a.CollisionSprite(), spriteB = b.CollisionSprite();
+  // With a scale of 1 the division is exact, so one formula serves both cases.
+  for (int64_t column = left; column <= right; ++column) {
+    for (int64_t row = top; row <= bottom; ++row) {
+      if (masks.MaskPoint(spriteA, ia, (double(column) - ax) / a.image_scale + sa->XOrigin,
+                          (double(row) - ay) / a.image_scale + sa->YOrigin) &&
+          masks.MaskPoint(spriteB, ib, (double(column) - bx) / b.image_scale + sb->XOrigin,
+                          (double(row) - by) / b.image_scale + sb->YOrigin))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool PlaceEmpty(CInstance &instance, double x, double y) {
+  TrialPosition trial(instance, x, y);
+  return !FirstOf(OWNER_ALL, [&](const CInstance &other) { return instance.Overlaps(other); });
+}
+
+bool PlaceFree(CInstance &instance, double x, double y) {
+  TrialPosition trial(instance, x, y);
+  return !FirstOf(OWNER_ALL,
+                  [&](const CInstance &other) { return other.solid && instance.Overlaps(other); });
+}
+
+CInstance *InstancePlace(CInstance &instance, int object, double x, double y) {
+  TrialPosition trial(instance, x, y);
+  return FirstOf(object, [&](const CInstance &other) { return instance.Overlaps(other); });
+}
+
+bool PlaceMeeting(CInstance &instance, double x, double y, int object) {
+  return InstancePlace(instance, object, x, y) != nullptr;
+}
+
+CInstance *InstanceAtPoint(int object, double x, double y) {
+  return FirstOf(object, [&](const CInstance &candidate) { return candidate.ContainsPoint(x, y); });
+}
+
+bool PositionMeeting(int object, double x, double y) {
+  return InstanceAtPoint(object, x, y) != nullptr;
+}
+
+namespace {
+
+void PutBack(CInstance &instance) {
+  instance.SetPosition(instance.xprevious, instance.yprevious);
+}
+
+void Collide(CInstance &self, CInstance &other) {
+  if (self.solid || other.solid) {
+    PutBack(self);
+    PutBack(other);
+  }
+  PerformEvent(&self, &other, ev_collision, other.object_index);
+  PerformEvent(&other, &self, ev_collision, self.object_index);
+  if (self.solid || other.solid) {
+    self.SetPosition(self.x + self.hspeed, self.y + self.vspeed);
+    other.SetPosition(other.x + other.hspeed, other.y + other.vspeed);
+    if (self.Overlaps(other)) {
+      PutBack(self);
+      PutBack(other);
+    }
+  }
+}
+
+}  // namespace
+
+void CollisionStage() {
+  CRunningRoom *room = CurrentRoom();
+  if (!room) return;
+  const CObjectList &objects = LanguageGame().Objects;
+  int objectCount = objects.Count();
+  for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
+    CInstance *self = room->InstanceAt(i);
+    if (self->Destroyed || !self->HasEvent[ev_collision]) continue;
+    for (int object = 0; object < objectCount; ++object) {
+      if (!FindEvent(objects, self->object_index, ev_collision, object).Event) continue;
+      for (int k = 0, partners = room->ObjectInstanceCount(object); k < partners; ++k) {
+        CInstance *other = room->ObjectInstanceAt(object, k);
+        if (self->Overlaps(*other)) Collide(*self, *other);
+      }
+    }
+  }
+}

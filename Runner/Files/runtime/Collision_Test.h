@@ -1,0 +1,20 @@
+#pragma once
+
+class CInstance;
+
+// The pixel tests behind ContainsPoint and Overlaps, once the boxes say yes.
+bool PrecisePointTest(const CInstance &instance, double px, double py);
+bool PrecisePairTest(const CInstance &a, const CInstance &b);
+
+// Tests of an instance placed at (x, y) against the current room. `object` designates the
+// partners: -3 every instance, above 99999 one instance by id, else the instances of
+// exactly that object.
+bool PlaceEmpty(CInstance &instance, double x, double y);
+bool PlaceFree(CInstance &instance, double x, double y);
+CInstance *InstancePlace(CInstance &instance, int object, double x, double y);
+bool PlaceMeeting(CInstance &instance, double x, double y, int object);
+CInstance *InstanceAtPoint(int object, double x, double y);
+bool PositionMeeting(int object, double x, double y);
+
+// The collision stage of the step.
+void CollisionStage();

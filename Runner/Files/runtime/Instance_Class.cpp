@@ -1,0 +1,182 @@
+#include "runtime/Instance_Class.h"
+
+#include <cmath>
+
+#include "Game_Data.h"
+#include "Support_Math.h"
+#include "runtime/Collision_Test.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+double Wrap360(double degrees) {
+  return degrees - std::floor(degrees / 360) * 360;
+}
+
+}  // namespace
+
+void CInstance::Create(int32_t newId, int32_t object, double newX, double newY) {
+  *this = CInstance();
+  // The fields the object gives keep their zero values when there is no such object.
+  sprite_index = 0;
+  mask_index = 0;
+  visible = false;
+  SetObject(object);
+  x = newX;
+  y = newY;
+  id = newId;
+  image_index = 0;
+  image_single = -1;
+  image_speed = 1;
+  image_scale = 1;
+  xstart = xprevious = newX;
+  ystart = yprevious = newY;
+  direction = speed = hspeed = vspeed = friction = gravity = 0;
+  gravity_direction = 270;
+  alarm.fill(-1);
+  LocalVars.Clear();
+  ComputeBoundingBox();
+  Destroyed = false;
+}
+
+void CInstance::SetObject(int32_t object) {
+  const CObjectList &objects = LanguageGame().Objects;
+  object_index = object;
+  ObjectRef = objects.Get(object);
+  if (!ObjectRef) return;
+  SetSprite(ObjectRef->SpriteIndex);
+  mask_index = ObjectRef->MaskIndex;
+  depth = ObjectRef->Depth;
+  solid = ObjectRef->Solid;
+  visible = ObjectRef->Visible;
+  persistent = ObjectRef->Persistent;
+  for (int kind = 0; kind < EventKindCount; ++kind)
+    HasEvent[size_t(kind)] = HasEventKind(objects, object, kind);
+  ComputeBoundingBox();
+}
+
+void CInstance::SetSprite(int32_t sprite) {
+  sprite_index = sprite;
+  const CSprite *s = LanguageGame().Sprites.Get(sprite);
+  image_number = s ? s->ImageCount : 0;
+  if (RoundHalfEven(image_index) >= image_number) image_index = 0;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetMask(int32_t sprite) {
+  mask_index = sprite;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetScale(double scale) {
+  if (scale == image_scale) return;
+  image_scale = scale;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetPosition(double newX, double newY) {
+  if (newX == x && newY == y) return;
+  x = newX;
+  y = newY;
+  ComputeBoundingBox();
+}
+
+void CInstance::SetDirection(double value) {
+  if (value == direction) return;
+  direction = Wrap360(value);
+  SpeedsFromDirection();
+}
+
+void CInstance::SetSpeed(double value) {
+  if (value == speed) return;
+  speed = value;
+  SpeedsFromDirection();
+}
+
+void CInstance::SetHSpeed(double value) {
+  if (value == hspeed) return;
+  hspeed = value;
+  DirectionFromSpeeds();
+}
+
+void CInstance::SetVSpeed(double value) {
+  if (value == vspeed) return;
+  vspeed = value;
+  DirectionFromSpeeds();
+}
+
+void CInstance::AddMotion(double towards, double amount) {
+  hspeed += std::cos(towards * Pi / 180) * amount;
+  vspeed -= std::sin(towards * Pi / 180) * amount;
+  DirectionFromSpeeds();
+}
+
+void CInstance::SpeedsFromDirection() {
+  hspeed = std::cos(direction * Pi / 180) * speed;
+  vspeed = -std::sin(direction * Pi / 180) * speed;
+}
+
+void CInstance::DirectionFromSpeeds() {
+  if (hspeed == 0) {
+    direction = vspeed > 0 ? 270 : vspeed < 0 ? 90 : 0;
+  } else {
+    double a = std::atan2(vspeed, hspeed) * 180 / Pi;
+    direction = a > 0 ? 360 - a : -a;
+  }
+  direction = Wrap360(direction);
+  speed = std::sqrt(hspeed * hspeed + vspeed * vspeed);
+}
+
+void CInstance::ApplyFrictionAndGravity() {
+  if (friction != 0) {
+    double c = speed > 0 ? speed - friction : speed + friction;
+    // Friction stops an instance; it never turns it round.
+    if ((speed > 0 && c < 0) || (speed < 0 && c > 0))
+      SetSpeed(0);
+    else if (speed != 0)
+      SetSpeed(c);
+  }
+  if (gravity != 0) AddMotion(gravity_direction, gravity);
+}
+
+int32_t CInstance::GetAlarm(int index) const {
+  return index >= 0 && index < AlarmCount ? alarm[size_t(index)] : -1;
+}
+
+void CInstance::SetAlarm(int index, int32_t value) {
+  if (index >= 0 && index < AlarmCount) alarm[size_t(index)] = value;
+}
+
+bool CInstance::HasEventOfKind(int kind) const {
+  return kind >= 0 && kind < EventKindCount && HasEvent[size_t(kind)];
+}
+
+void CInstance::ComputeBoundingBox() {
+  const CSprite *s = LanguageGame().Sprites.Get(CollisionSprite());
+  if (!s) {
+    bbox_left = bbox_top = bbox_right = bbox_bottom = NoBoundingBox;
+    Precise = false;
+    return;
+  }
+  bbox_left = RealToInt((s->BBoxLeft - s->XOrigin) * image_scale + x);
+  bbox_right = RealToInt((s->BBoxRight - s->XOrigin) * image_scale + x);
+  bbox_top = RealToInt((s->BBoxTop - s->YOrigin) * image_scale + y);
+  bbox_bottom = RealToInt((s->BBoxBottom - s->YOrigin) * image_scale + y);
+  Precise = s->Precise;
+}
+
+bool CInstance::ContainsPoint(double px, double py) const {
+  if (px < bbox_left || px > bbox_right || py < bbox_top || py > bbox_bottom || Destroyed)
+    return false;
+  return !Precise || PrecisePointTest(*this, px, py);
+}
+
+bool CInstance::Overlaps(const CInstance &other) const {
+  if (bbox_right < other.bbox_left || other.bbox_right < bbox_left ||
+      bbox_bottom < other.bbox_top || other.bbox_bottom < bbox_top)
+    return false;
+  if (&other == this || Destroyed || other.Destroyed) return false;
+  if (!Precise && !other.Precise) return true;
+  return PrecisePairTest(*this, other);
+}
