@@ -169,6 +169,10 @@ void Loop() {
   int64_t secondMark = last;
   state.Fps = 0;
   while (state.Running && !state.Paused) {
+    if (stepLimit >= 0 && state.StepCount >= stepLimit) {
+      state.Running = false;
+      break;
+    }
     if (PassObserver()) PassObserver()(state.StepCount + 1);
     int64_t now = clock ? clock->TickCount() : 0;
     CRunningRoom *room = CurrentRoom();
@@ -201,10 +205,6 @@ void Loop() {
       break;
     } else if (request != NoRequest) {
       ChangeRoom(request);
-    }
-    if (stepLimit >= 0 && state.StepCount >= stepLimit) {
-      state.Running = false;
-      break;
     }
     ProcessMessages();
   }

@@ -1,0 +1,85 @@
+#include <cstdio>
+
+#include "Game_Data.h"
+#include "Play_Options.h"
+#include "Runner_Load.h"
+#include "Runner_Register.h"
+#include "platform/headless/Headless_Platform.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Event_Name.h"
+#include "runtime/Instance_Class.h"
+#include "runtime/Run_Main.h"
+
+namespace {
+
+void PrintLine(const std::string &line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// The observers live as long as the run; they must not outlive the platform they use.
+class PlayHooks {
+ public:
+  PlayHooks(HeadlessPlatform &platform, const CGameData &game, bool trace) {
+    SetPassObserver([&platform](int64_t nextStep) { platform.Input.SetNextStep(int(nextStep)); });
+    if (trace) {
+      SetEventObserver([&game](const CInstance &instance, int kind, int number) {
+        PrintLine("event " + std::to_string(RunState().StepCount) + " " +
+                  std::to_string(instance.id) + " " + game.Objects.Name(instance.object_index) +
+                  ": " + EventName(game.Objects, kind, number));
+      });
+    }
+  }
+  ~PlayHooks() {
+    SetPassObserver(nullptr);
+    SetEventObserver(nullptr);
+    SetStepLimit(-1);
+    RandomSeedOffset() = 0;
+  }
+  PlayHooks(const PlayHooks &) = delete;
+  PlayHooks &operator=(const PlayHooks &) = delete;
+};
+
+}  // namespace
+
+int RunPlay(const CommandArguments &arguments) {
+  PlayOptions options;
+  if (int status = PreparePlay(arguments, options); status >= 0) return status;
+  if (!options.FramesDir.empty())
+    std::fprintf(stderr, "vnt play: pictures are not drawn yet; --frames writes nothing\n");
+  RegisterBuiltIns();
+
+  HeadlessPlatform platform(options.StoreFile);
+  platform.Clock.RealTime = options.RealTime;
+  platform.Input.SetScript(options.Input);
+  platform.Dialogs.Answers.SetAnswers(options.Answers);
+  bool misfit = false;
+  platform.Dialogs.Sink = [&misfit](const std::string &line) {
+    if (!misfit) PrintLine(line);
+  };
+  // An answer that does not fit ends the run: the game stops as after an error report,
+  // and nothing it shows afterwards is printed.
+  platform.Dialogs.OnMisfit = [&misfit] {
+    misfit = true;
+    Stop();
+  };
+
+  CGameData &game = TheGame();
+  if (!LoadGameFile(options.Game, game) || !PrepareGame(game)) {
+    std::fflush(stdout);
+    return 1;
+  }
+  PlayHooks hooks(platform, game, options.Trace);
+  RandomSeedOffset() = options.Seed;
+  if (options.Steps) SetStepLimit(*options.Steps);
+  SetGameRunning(false);
+  Run();
+  std::fflush(stdout);
+  if (misfit) {
+    const ScriptError &error = *platform.Dialogs.Answers.Misfit();
+    std::fprintf(stderr, "vnt play: %s:%d: %s\n", options.DialogsFile.c_str(), error.Line,
+                 error.Message.c_str());
+    return 3;
+  }
+  return RunState().Stopped ? 4 : 0;
+}
