@@ -1,5 +1,6 @@
 #include "Runner_Register.h"
 
+#include "dialogs/Function_Interaction.h"
 #include "script/Code_Constant.h"
 #include "script/Function_Math.h"
 #include "runtime/Event_Action.h"
@@ -13,6 +14,7 @@ void RegisterBuiltIns() {
   // Function blocks, in this order: math and string; then graphics, game, file, interaction,
   // and event and resource functions as their subsystems arrive.
   RegisterMathFunctions();
+  RegisterInteractionFunctions();
   RegisterArgumentVariables();
   RegisterGameVariables();
   RegisterConstants();

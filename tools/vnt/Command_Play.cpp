@@ -4,6 +4,8 @@
 #include "Play_Options.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
+#include "graphics/Graphics_GDI.h"
+#include "graphics/Graphics_Main.h"
 #include "platform/headless/Headless_Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Event_Name.h"
@@ -69,6 +71,11 @@ int RunPlay(const CommandArguments &arguments) {
     std::fflush(stdout);
     return 1;
   }
+  // Each play starts from a fresh run, also when a process plays more than once.
+  RunState() = RunStateRecord();
+  InputState() = InputStateRecord();
+  DisplayState() = DisplayStateRecord();
+  DrawingState() = DrawingStateRecord();
   PlayHooks hooks(platform, game, options.Trace);
   RandomSeedOffset() = options.Seed;
   if (options.Steps) SetStepLimit(*options.Steps);

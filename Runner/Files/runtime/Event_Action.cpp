@@ -3,6 +3,7 @@
 #include "Game_Data.h"
 #include "Support_Math.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Run_Main.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ bool ExecuteScript(CInstance *self, CInstance *other, const CAction &action) {
     if (const CCode *code = action.ArgumentCode(i + 1)) arguments[i] = code->Evaluate(self, other);
   RValue result;
   RunScript(script, self, other, arguments, 3, result);
+  return true;
+}
+
+// 22 and 60: end or restart the game once the step is over.
+bool EndTheGame(CInstance *, CInstance *, const CAction &) {
+  RequestEnd();
+  return true;
+}
+bool RestartTheGame(CInstance *, CInstance *, const CAction &) {
+  RequestRestart();
   return true;
 }
 
@@ -49,4 +60,6 @@ void RegisterActionLibrary() {
   RegisterAction(35, false, true, RunArgumentCode);
   RegisterAction(43, false, true, ExecuteScript);
   RegisterAction(65, false, false, InheritedEvent);
+  RegisterAction(22, false, false, EndTheGame);
+  RegisterAction(60, false, false, RestartTheGame);
 }
