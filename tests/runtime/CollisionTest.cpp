@@ -1,0 +1,121 @@
+#include "RuntimeWorld.h"
+#include "runtime/Collision_Test.h"
+
+namespace {
+
+class Collisions : public RuntimeWorld {
+ protected:
+  void SetUp() override {
+    RuntimeWorld::SetUp();
+    // 0: a 4 by 4 box; 1: a precise ring whose middle is transparent, above a transparent
+    // row (the bottom-left pixel gives the transparent colour); 2: the same, not precise.
+    AddSprite(0, {"####", "####", "####", "####"}, 0, 0, false);
+    AddSprite(1, {"####", "#..#", "#..#", "####", "...."});
+    AddSprite(2, {"####", "#..#", "#..#", "####", "...."}, 0, 0, false);
+    AddObject(0, "obj_box").SpriteIndex = 0;
+    AddObject(1, "obj_ring").SpriteIndex = 1;
+    AddObject(2, "obj_plain_ring").SpriteIndex = 2;
+    AddObject(3, "obj_nothing");
+    MakeRoom();
+  }
+};
+
+TEST_F(Collisions, BoxesThatShareAnEdgeOverlap) {
+  CInstance *a = Add(0, 0, 0);
+  CInstance *b = Add(0, 3, 0);
+  CInstance *c = Add(0, 4, 0);
+  EXPECT_TRUE(a->Overlaps(*b));
+  EXPECT_FALSE(a->Overlaps(*c));
+  EXPECT_FALSE(a->Overlaps(*a));
+  b->Destroyed = true;
+  EXPECT_FALSE(a->Overlaps(*b));
+}
+
+TEST_F(Collisions, PreciseTestsLookAtThePixels) {
+  CInstance *ring = Add(1, 10, 10);
+  // A one-pixel box test point in the ring's hole: inside the box, outside the mask.
+  EXPECT_FALSE(ring->ContainsPoint(11, 11));
+  EXPECT_TRUE(ring->ContainsPoint(10, 11));
+  EXPECT_FALSE(ring->ContainsPoint(14, 11));
+  EXPECT_FALSE(ring->ContainsPoint(10, 14));
+  // A box that lies wholly in the hole touches no solid pixel.
+  CInstance *inner = Add(0, 11, 11);
+  inner->SetScale(0.5);  // 2 by 2 at (11, 11): the hole
+  EXPECT_FALSE(ring->Overlaps(*inner));
+  inner->SetPosition(12, 12);  // its corner is on the ring at (13, 13)
+  EXPECT_TRUE(ring->Overlaps(*inner));
+  // A sprite that is not precise is solid over its whole box.
+  CInstance *plain = Add(2, 10, 10);
+  EXPECT_TRUE(plain->ContainsPoint(11, 11));
+  inner->SetPosition(11, 11);
+  EXPECT_TRUE(plain->Overlaps(*inner));
+}
+
+TEST_F(Collisions, InstancesWithoutSpritesOverlapOnlyEachOther) {
+  CInstance *a = Add(3, 0, 0);
+  CInstance *b = Add(3, 500, 500);
+  CInstance *box = Add(0, 0, 0);
+  EXPECT_TRUE(a->Overlaps(*b));
+  EXPECT_FALSE(a->Overlaps(*box));
+}
+
+TEST_F(Collisions, PlaceTestsIgnoreTheInstanceItselfAndPutItBack) {
+  CInstance *self = Add(0, 0, 0);
+  CInstance *wall = Add(0, 10, 0);
+  EXPECT_TRUE(PlaceFree(*self, 0, 0));
+  EXPECT_TRUE(PlaceFree(*self, 8, 0));  // the wall is not solid
+  EXPECT_FALSE(PlaceEmpty(*self, 8, 0));
+  wall->solid = true;
+  EXPECT_FALSE(PlaceFree(*self, 7, 0));
+  EXPECT_TRUE(PlaceFree(*self, 5, 0));
+  EXPECT_EQ(self->x, 0);
+  EXPECT_EQ(self->bbox_right, 3);
+  EXPECT_EQ(InstancePlace(*self, 0, 8, 0), wall);
+  EXPECT_EQ(InstancePlace(*self, wall->id, 8, 0), wall);
+  EXPECT_EQ(InstancePlace(*self, 1, 8, 0), nullptr);
+  EXPECT_TRUE(PlaceMeeting(*self, 8, 0, OWNER_ALL));
+}
+
+TEST_F(Collisions, PointTestsFindTheFirstLiveInstance) {
+  EXPECT_FALSE(PositionMeeting(OWNER_ALL, 1, 1));
+  CInstance *first = Add(0, 0, 0);
+  CInstance *second = Add(0, 2, 2);
+  EXPECT_EQ(InstanceAtPoint(OWNER_ALL, 3, 3), first);
+  first->Destroyed = true;
+  EXPECT_EQ(InstanceAtPoint(0, 3, 3), second);
+  EXPECT_EQ(InstanceAtPoint(first->id, 3, 3), nullptr);
+  EXPECT_EQ(InstanceAtPoint(second->id, 3, 3), second);
+  EXPECT_FALSE(PositionMeeting(1, 3, 3));
+}
+
+TEST_F(Collisions, TheStagePerformsTheEventsOfBothSidesAndPutsSolidsBack) {
+  // The box has an event for rings and the ring one for boxes.
+  AddCode(0, ev_collision, 1, "global.box_hits += 1");
+  AddCode(1, ev_collision, 0, "global.ring_hits += 1; global.ring_x = x");
+  CInstance *box = Add(0, 0, 0);
+  CInstance *ring = Add(1, 3, 0);
+  GlobalVariables().Set(InternVariableName("box_hits"), 0, RValue(0.0));
+  GlobalVariables().Set(InternVariableName("ring_hits"), 0, RValue(0.0));
+  for (CInstance *i : {box, ring}) {
+    i->HasEvent = {};
+    i->HasEvent[ev_collision] = true;
+  }
+  ring->solid = true;
+  ring->xprevious = 6;
+  ring->SetHSpeed(-1);
+  CollisionStage();
+  // Put back before the events ran; after them the ring moves on by its speed to 5, which
+  // is free, so when the ring's turn comes the pair no longer overlaps.
+  EXPECT_EQ(Global("ring_x"), 6);
+  EXPECT_EQ(ring->x, 5);
+  EXPECT_EQ(Global("box_hits"), 1);
+  EXPECT_EQ(Global("ring_hits"), 1);
+  // Not solid, the pair is handled from both sides: each event runs twice.
+  ring->solid = false;
+  ring->SetPosition(3, 0);
+  CollisionStage();
+  EXPECT_EQ(Global("box_hits"), 3);
+  EXPECT_EQ(Global("ring_hits"), 3);
+}
+
+}  // namespace
