@@ -160,7 +160,6 @@ TEST_F(Events, InheritedEventsClimbToTheParentOnlyWhenThereIsOne) {
 }
 
 TEST_F(Events, ForAllSkipsMarkedInstancesAndThoseAddedMeanwhile) {
-  AddCode(0, ev_other, 10, "global.count += 1; if (global.count == 1) instance_create_probe = 1");
   AddAction(0, ev_other, 11, 150, {"u"});
   Add(0, 0, 0);
   Add(0, 0, 0)->Destroyed = true;
