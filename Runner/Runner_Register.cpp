@@ -1,9 +1,9 @@
 #include "Runner_Register.h"
 
 #include "dialogs/Function_Interaction.h"
+#include "runtime/Event_Action.h"
 #include "script/Code_Constant.h"
 #include "script/Function_Math.h"
-#include "runtime/Event_Action.h"
 #include "script/Variable_BuiltIn.h"
 #include "script/Variable_BuiltIn_Game.h"
 

@@ -7,12 +7,12 @@
 #include "Game_Data.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
-#include "runtime/Run_Main.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
 #include "platform/qt/Qt_Store.h"
+#include "runtime/Run_Main.h"
 
 namespace {
 

@@ -40,13 +40,20 @@ class Events : public RuntimeWorld {
   std::string Perform(const std::vector<std::string> &list) {
     game.Objects.Get(0)->GetEvent(ev_create, 0)->Clear();
     for (const std::string &item : list) {
-      if (item == "else") AddAction(0, ev_create, 0, 31);
-      else if (item == "{") AddAction(0, ev_create, 0, 32);
-      else if (item == "}") AddAction(0, ev_create, 0, 33);
-      else if (item == "exit") AddAction(0, ev_create, 0, 24);
-      else if (item.rfind("repeat ", 0) == 0) AddAction(0, ev_create, 0, 59, {item.substr(7)});
-      else if (item[0] == '?') AddAction(0, ev_create, 0, 151, {item == "?y" ? "yes" : "no"});
-      else AddAction(0, ev_create, 0, 150, {item});
+      if (item == "else")
+        AddAction(0, ev_create, 0, 31);
+      else if (item == "{")
+        AddAction(0, ev_create, 0, 32);
+      else if (item == "}")
+        AddAction(0, ev_create, 0, 33);
+      else if (item == "exit")
+        AddAction(0, ev_create, 0, 24);
+      else if (item.rfind("repeat ", 0) == 0)
+        AddAction(0, ev_create, 0, 59, {item.substr(7)});
+      else if (item[0] == '?')
+        AddAction(0, ev_create, 0, 151, {item == "?y" ? "yes" : "no"});
+      else
+        AddAction(0, ev_create, 0, 150, {item});
     }
     actionLog.clear();
     CInstance *self = Add(0, 0, 0);
@@ -98,11 +105,11 @@ TEST_F(Events, AppliesToChoosesTheInstancesAndQuestionsNeedAllOfThem) {
   AddAction(0, ev_step, 0, 150, {"other"}, -2);
   AddAction(0, ev_step, 0, 150, {"each"}, 1);
   AddAction(0, ev_step, 0, 150, {"none"}, 7);
-  CInstance *self = Add(0, 0, 0);     // id 100001
-  CInstance *other = Add(0, 0, 0);    // 100002
-  Add(1, 0, 0);                       // 100003
-  Add(1, 0, 0)->Destroyed = true;     // 100004
-  Add(1, 0, 0);                       // 100005
+  CInstance *self = Add(0, 0, 0);   // id 100001
+  CInstance *other = Add(0, 0, 0);  // 100002
+  Add(1, 0, 0);                     // 100003
+  Add(1, 0, 0)->Destroyed = true;   // 100004
+  Add(1, 0, 0);                     // 100005
   PerformEvent(self, other, ev_step, 0);
   EXPECT_EQ(actionLog, "selfother2each3each5");
 

@@ -71,7 +71,8 @@ TEST_F(Instances, BoundingBoxFollowsPositionScaleSpriteAndMask) {
                               instance.bbox_bottom}),
             (std::vector<int>{84, 84, 115, 115}));
   instance.SetScale(2);
-  EXPECT_EQ((std::vector<int>{instance.bbox_left, instance.bbox_right}), (std::vector<int>{68, 130}));
+  EXPECT_EQ((std::vector<int>{instance.bbox_left, instance.bbox_right}),
+            (std::vector<int>{68, 130}));
   instance.SetMask(1);
   instance.SetPosition(10, 20);
   EXPECT_EQ((std::vector<int>{instance.bbox_left, instance.bbox_top, instance.bbox_right,

@@ -20,7 +20,8 @@ class Rooms : public RuntimeWorld {
   }
   std::vector<int> Ids() {
     std::vector<int> ids;
-    for (int i = 0; i < CurrentRoom()->InstanceCount(); ++i) ids.push_back(CurrentRoom()->InstanceAt(i)->id);
+    for (int i = 0; i < CurrentRoom()->InstanceCount(); ++i)
+      ids.push_back(CurrentRoom()->InstanceAt(i)->id);
     return ids;
   }
 };

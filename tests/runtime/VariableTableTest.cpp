@@ -55,11 +55,11 @@ TEST_F(GameVariables, TheTablesHoldEveryEntryAtItsId) {
     const char *Name;
     int32_t Id;
   };
-  for (Case c : {Case{"argument9", 10}, Case{"room", 11}, Case{"instance_id", 23},
-                 Case{"background_vspeed", 39}, Case{"view_object", 53}, Case{"keyboard_string", 60},
-                 Case{"current_second", 75}, Case{"screen_height", 87}, Case{"secure_mode", 92},
-                 Case{"x", 1000}, Case{"alarm", 1015}, Case{"image_number", 1027},
-                 Case{"mask_index", 1034}})
+  for (Case c :
+       {Case{"argument9", 10}, Case{"room", 11}, Case{"instance_id", 23},
+        Case{"background_vspeed", 39}, Case{"view_object", 53}, Case{"keyboard_string", 60},
+        Case{"current_second", 75}, Case{"screen_height", 87}, Case{"secure_mode", 92},
+        Case{"x", 1000}, Case{"alarm", 1015}, Case{"image_number", 1027}, Case{"mask_index", 1034}})
     EXPECT_EQ(LookUpBuiltInVariable(c.Name), c.Id) << c.Name;
 }
 

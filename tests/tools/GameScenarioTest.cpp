@@ -44,7 +44,8 @@ TEST_P(GameScenario, PrintsWhatItShould) {
   std::vector<std::string> arguments = Words(ReadBytes(folder / "args.txt"));
   for (const char *file : {"input", "dialogs"}) {
     fs::path path = folder / (std::string(file) + ".txt");
-    if (fs::exists(path)) arguments.insert(arguments.end(), {"--" + std::string(file), path.string()});
+    if (fs::exists(path))
+      arguments.insert(arguments.end(), {"--" + std::string(file), path.string()});
   }
   arguments.push_back(game);
 
@@ -65,6 +66,8 @@ TEST_P(GameScenario, PrintsWhatItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameScenario, testing::ValuesIn(Scenarios()),
-                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string> &info) {
+                           return info.param;
+                         });
 
 }  // namespace

@@ -15,8 +15,7 @@ void ShowMessageFunction(CInstance *, CInstance *, int, const RValue *arguments,
   ShowMessageText(TextOf(arguments[0]));
 }
 
-void ShowQuestionFunction(CInstance *, CInstance *, int, const RValue *arguments,
-                          RValue &result) {
+void ShowQuestionFunction(CInstance *, CInstance *, int, const RValue *arguments, RValue &result) {
   result.SetReal(AskQuestion(TextOf(arguments[0])) ? 1 : 0);
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "Game_Data.h"
-#include "script/Code_Variable.h"
 #include "graphics/Graphics_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_Variable.h"
 
 int32_t &ViewCurrent() {
   static int32_t view = 0;

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "Game_Data.h"
-#include "script/Code_Variable.h"
 #include "Support_Math.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
 #include "script/Code_Value.h"
+#include "script/Code_Variable.h"
 
 namespace {
 
@@ -66,10 +66,10 @@ bool PrecisePointTest(const CInstance &instance, double px, double py) {
   const CSprite *sprite = CollisionSpriteOf(instance);
   if (!sprite) return false;
   int image = TestImage(instance, sprite->ImageCount);
-  double lx = (RoundHalfEven(px) - RoundHalfEven(instance.x)) / instance.image_scale +
-              sprite->XOrigin;
-  double ly = (RoundHalfEven(py) - RoundHalfEven(instance.y)) / instance.image_scale +
-              sprite->YOrigin;
+  double lx =
+      (RoundHalfEven(px) - RoundHalfEven(instance.x)) / instance.image_scale + sprite->XOrigin;
+  double ly =
+      (RoundHalfEven(py) - RoundHalfEven(instance.y)) / instance.image_scale + sprite->YOrigin;
   return LanguageGame().Masks.MaskPoint(instance.CollisionSprite(), image, lx, ly);
 }
 

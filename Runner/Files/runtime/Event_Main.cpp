@@ -3,10 +3,10 @@
 #include <array>
 
 #include "Game_Data.h"
-#include "script/Code_Variable.h"
 #include "Support_Math.h"
 #include "platform/Platform.h"
 #include "runtime/Room_Running.h"
+#include "script/Code_Variable.h"
 
 namespace {
 

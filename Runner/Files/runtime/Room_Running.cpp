@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Game_Data.h"
-#include "script/Code_Variable.h"
 #include "graphics/Room_Draw.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_Variable.h"
 
 namespace {
 CRunningRoom *currentRoom = nullptr;

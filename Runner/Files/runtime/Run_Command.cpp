@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "Game_Data.h"
-#include "script/Code_Variable.h"
 #include "platform/Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Code.h"
+#include "script/Code_Variable.h"
 
 namespace {
 

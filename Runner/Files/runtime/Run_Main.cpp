@@ -178,8 +178,7 @@ void Loop() {
     CRunningRoom *room = CurrentRoom();
     int32_t speed = room ? room->Speed : 0;
     // A room speed of 0 (code may set it) runs without waiting, as a negative one does.
-    double wait =
-        speed > 0 ? RoundHalfEven(1000.0 / double(speed) - double(now - last)) : 0;
+    double wait = speed > 0 ? RoundHalfEven(1000.0 / double(speed) - double(now - last)) : 0;
     last = now;
     if (wait > 0 && clock) {
       clock->Sleep(int64_t(wait));

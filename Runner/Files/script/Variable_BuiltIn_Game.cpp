@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "Game_Data.h"
-#include "script/Code_Variable.h"
 #include "Support_Math.h"
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Main.h"
@@ -14,6 +13,7 @@
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_Variable.h"
 #include "script/Variable_BuiltIn.h"
 
 // Getters and setters are one-line operations on the state they name. They are grouped by
@@ -75,23 +75,23 @@ void Local(const char *name, Getter getter, Setter setter = nullptr) {
 }
 
 #define GET(expression) [](CInstance *, int32_t, RValue &out) { return Real(out, expression); }
-#define GET_AT(expression) \
-  [](CInstance *, int32_t i, RValue &out) { return Real(out, expression); }
-#define SET(statement)                                  \
-  [](CInstance *, int32_t, const RValue &value) {       \
-    statement;                                          \
-    return true;                                        \
+#define GET_AT(expression) [](CInstance *, int32_t i, RValue &out) { return Real(out, expression); }
+#define SET(statement)                            \
+  [](CInstance *, int32_t, const RValue &value) { \
+    statement;                                    \
+    return true;                                  \
   }
-#define SET_AT(statement)                               \
-  [](CInstance *, int32_t i, const RValue &value) {     \
-    statement;                                          \
-    return true;                                        \
+#define SET_AT(statement)                           \
+  [](CInstance *, int32_t i, const RValue &value) { \
+    statement;                                      \
+    return true;                                    \
   }
-#define SELF_GET(expression) [](CInstance *self, int32_t, RValue &out) { return Real(out, expression); }
-#define SELF_SET(statement)                             \
-  [](CInstance *self, int32_t, const RValue &value) {   \
-    statement;                                          \
-    return true;                                        \
+#define SELF_GET(expression) \
+  [](CInstance *self, int32_t, RValue &out) { return Real(out, expression); }
+#define SELF_SET(statement)                           \
+  [](CInstance *self, int32_t, const RValue &value) { \
+    statement;                                        \
+    return true;                                      \
   }
 
 bool SecureMode() {
@@ -137,12 +137,12 @@ void RegisterRunVariables() {
 void RegisterRoomVariables() {
   Global("room_width", GET(Room().Width));
   Global("room_height", GET(Room().Height));
-  Global("room_caption", [](CInstance *, int32_t, RValue &out) { return Text(out, Room().Caption); },
-         SET(Room().Caption = value.Str));
+  Global(
+      "room_caption", [](CInstance *, int32_t, RValue &out) { return Text(out, Room().Caption); },
+      SET(Room().Caption = value.Str));
   Global("room_speed", GET(Room().Speed), SET(Room().Speed = Int(value)));
   Global("room_persistent", GET(Room().Persistent), SET(Room().Persistent = Flag(value)));
-  Global("background_color", GET(Room().BackgroundColor),
-         SET(Room().BackgroundColor = Int(value)));
+  Global("background_color", GET(Room().BackgroundColor), SET(Room().BackgroundColor = Int(value)));
   Global("background_showcolor", GET(Room().BackgroundShowColor),
          SET(Room().BackgroundShowColor = Flag(value)));
   Global("background_visible", GET_AT(Layer(i).Visible), SET_AT(Layer(i).Visible = Flag(value)));
@@ -174,18 +174,18 @@ void RegisterRoomVariables() {
 void RegisterInputVariables() {
   Global("mouse_x", GET(MouseRoomX()));
   Global("mouse_y", GET(MouseRoomY()));
-  Global("mouse_button", GET(InputState().MouseButton),
-         SET(InputState().MouseButton = Int(value)));
-  Global("keyboard_key", GET(InputState().KeyboardKey),
-         SET(InputState().KeyboardKey = Int(value)));
+  Global("mouse_button", GET(InputState().MouseButton), SET(InputState().MouseButton = Int(value)));
+  Global("keyboard_key", GET(InputState().KeyboardKey), SET(InputState().KeyboardKey = Int(value)));
   Global("keyboard_lastkey", GET(InputState().KeyboardLastKey),
          SET(InputState().KeyboardLastKey = Int(value)));
-  Global("keyboard_lastchar",
-         [](CInstance *, int32_t, RValue &out) { return Text(out, InputState().KeyboardLastChar); },
-         SET(InputState().KeyboardLastChar = value.Str));
-  Global("keyboard_string",
-         [](CInstance *, int32_t, RValue &out) { return Text(out, InputState().KeyboardString); },
-         SET(InputState().KeyboardString = value.Str));
+  Global(
+      "keyboard_lastchar",
+      [](CInstance *, int32_t, RValue &out) { return Text(out, InputState().KeyboardLastChar); },
+      SET(InputState().KeyboardLastChar = value.Str));
+  Global(
+      "keyboard_string",
+      [](CInstance *, int32_t, RValue &out) { return Text(out, InputState().KeyboardString); },
+      SET(InputState().KeyboardString = value.Str));
 }
 
 void RegisterDisplayVariables() {
@@ -205,7 +205,8 @@ void RegisterDisplayVariables() {
 
 void RegisterClockVariables() {
   Global("fps", GET(RunState().Fps));
-  Global("current_time", GET(double(CurrentPlatform().Clock ? CurrentPlatform().Clock->TickCount() : 0)));
+  Global("current_time",
+         GET(double(CurrentPlatform().Clock ? CurrentPlatform().Clock->TickCount() : 0)));
   Global("current_year", GET(Now().Year));
   Global("current_month", GET(Now().Month));
   Global("current_day", GET(Now().Day));
@@ -222,7 +223,8 @@ int32_t FontStyleNumber() {
 }
 
 void RegisterDrawingVariables() {
-  Global("brush_color", GET(DrawingState().BrushColor), SET(DrawingState().BrushColor = Int(value)));
+  Global("brush_color", GET(DrawingState().BrushColor),
+         SET(DrawingState().BrushColor = Int(value)));
   Global("brush_style", GET(DrawingState().BrushStyle), SET({
            int32_t style = Int(value);
            if (style >= 0 && style <= 7) DrawingState().BrushStyle = style;
@@ -236,9 +238,10 @@ void RegisterDrawingVariables() {
          }));
   Global("font_size", GET(DrawingState().FontSize), SET(DrawingState().FontSize = Int(value)));
   Global("font_angle", GET(DrawingState().FontAngle), SET(DrawingState().FontAngle = value.Real));
-  Global("font_name",
-         [](CInstance *, int32_t, RValue &out) { return Text(out, DrawingState().FontName); },
-         SET(DrawingState().FontName = value.Str));
+  Global(
+      "font_name",
+      [](CInstance *, int32_t, RValue &out) { return Text(out, DrawingState().FontName); },
+      SET(DrawingState().FontName = value.Str));
   Global("font_align", GET(DrawingState().FontAlign), SET(DrawingState().FontAlign = Int(value)));
   Global("screen_width", GET(DisplayState().ScreenWidth),
          SET(SetScreenSize(Int(value), DisplayState().ScreenHeight)));
@@ -277,13 +280,15 @@ void RegisterInstanceVariables() {
         SELF_SET(self->gravity_direction = value.Real));
   Local("object_index", SELF_GET(self->object_index));
   Local("id", SELF_GET(self->id));
-  Local("alarm", [](CInstance *self, int32_t i, RValue &out) {
-          return Real(out, self->GetAlarm(int(Slot(i))));
-        },
-        [](CInstance *self, int32_t i, const RValue &value) {
-          self->SetAlarm(int(Slot(i)), Int(value));
-          return true;
-        });
+  Local(
+      "alarm",
+      [](CInstance *self, int32_t i, RValue &out) {
+        return Real(out, self->GetAlarm(int(Slot(i))));
+      },
+      [](CInstance *self, int32_t i, const RValue &value) {
+        self->SetAlarm(int(Slot(i)), Int(value));
+        return true;
+      });
   Local("solid", SELF_GET(self->solid), SELF_SET(self->solid = Flag(value)));
   Local("visible", SELF_GET(self->visible), SELF_SET(self->visible = Flag(value)));
   Local("persistent", SELF_GET(self->persistent), SELF_SET(self->persistent = Flag(value)));
