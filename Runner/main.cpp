@@ -5,6 +5,7 @@
 #include "Forms/TRunnerForm.h"
 #include "Game_Data.h"
 #include "Runner_Load.h"
+#include "Runner_Register.h"
 #include "platform/qt/Qt_Platform.h"
 
 namespace {
@@ -28,6 +29,7 @@ int main(int argc, char **argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationDisplayName("Vantor");
+  RegisterBuiltIns();
 
   TRunnerForm runnerForm;
   QtDialogs dialogs;

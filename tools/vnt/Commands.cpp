@@ -3,12 +3,16 @@
 int RunPack(const CommandArguments &arguments);
 int RunDump(const CommandArguments &arguments);
 int RunInfo(const CommandArguments &arguments);
+int RunCheck(const CommandArguments &arguments);
+int RunEval(const CommandArguments &arguments);
 
 const std::vector<VntCommand> &VntCommands() {
   static const std::vector<VntCommand> commands = {
       {"pack", "turn a project folder into a game file", RunPack},
       {"dump", "turn a game file into a project folder", RunDump},
       {"info", "describe what a game file holds, as JSON", RunInfo},
+      {"check", "list every syntax error in a game's code", RunCheck},
+      {"eval", "evaluate one expression", RunEval},
   };
   return commands;
 }
