@@ -17,10 +17,6 @@ bool IsAssignment(int32_t kind) {
   return kind >= TOKEN_ASSIGN && kind <= TOKEN_DIVIDE_ASSIGN;
 }
 
-bool IsTrue(const RValue &condition) {
-  return condition.Real >= 0.5;
-}
-
 void AssignmentOrCall(Acode &state) {
   RValue target;
   EvaluateDotted(state, target);
@@ -83,7 +79,7 @@ void If(Acode &state) {
   if (!state.Skip) Dereference(state, condition);
   if (state.Stop) return;
   // The kind is not looked at: a string counts by its number part, 0.
-  bool holds = !state.Skip && IsTrue(condition);
+  bool holds = !state.Skip && ConditionTrue(condition.Real);
   if (holds)
     RunStatement(state);
   else
@@ -104,7 +100,7 @@ void If(Acode &state) {
 bool LoopPass(Acode &state, RValue &condition) {
   if (!state.Skip) Dereference(state, condition);
   if (state.Stop) return false;
-  if (state.Skip || !IsTrue(condition)) {
+  if (state.Skip || !ConditionTrue(condition.Real)) {
     SkipStatement(state);
     return false;
   }

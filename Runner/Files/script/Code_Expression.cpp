@@ -309,7 +309,7 @@ void Primary(Acode &state, RValue &out) {
                                              : "Wrong type of argument to -.");
         return;
       }
-      if (op == TOKEN_NOT) out.Real = RoundHalfEven(out.Real) > 0.5 ? 0 : 1;
+      if (op == TOKEN_NOT) out.Real = FlagTrue(out.Real) ? 0 : 1;
       if (op == TOKEN_MINUS) out.Real = -out.Real;
       return;
     }
@@ -479,7 +479,7 @@ bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
     RaiseError(state, "Wrong type of arguments for logical operator.");
     return false;
   }
-  bool l = out.Real > 0.5, r = right.Real > 0.5;
+  bool l = LogicalTrue(out.Real), r = LogicalTrue(right.Real);
   out.Real = (op == TOKEN_AND ? l && r : l || r) ? 1 : 0;
   return true;
 }
