@@ -29,8 +29,10 @@ class ResourceList {
     if (modeWord > 0) count /= modeWord;
     if (count < 0) return false;  // no list can hold a negative number of entries
     // Each entry takes at least four bytes, so a count the file cannot hold is refused
-    // before it can make us reserve absurd amounts of memory.
-    if (size_t(count) > stream.Remaining() / 4) return false;
+    // before it can make us reserve absurd amounts of memory. Reading on would run past
+    // the end, so it fails the same way: as a file that ends early (silently, even in
+    // the sounds section, which shows a message only for a record that fails).
+    if (size_t(count) > stream.Remaining() / 4) throw StreamError("the file ends inside a list");
     Resize(count);
     for (int32_t i = 0; i < count; ++i) {
       if (!stream.ReadBool()) continue;

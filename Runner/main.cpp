@@ -1,12 +1,17 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "Forms/TRunnerForm.h"
 #include "Game_Data.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
+#include "platform/Store_Sqlite.h"
+#include "platform/qt/Qt_Clock.h"
+#include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
+#include "platform/qt/Qt_Store.h"
 
 namespace {
 
@@ -34,17 +39,30 @@ int main(int argc, char **argv) {
   TRunnerForm runnerForm;
   QtDialogs dialogs;
   QtMessagePump pump;
+  QtClock clock;
+  QtInput input;
+  QtJoystick joystick;
+  std::string storePath = PlayerStorePath();
+  std::unique_ptr<SqliteStore> store =
+      storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
+  // A damaged store must not keep a game from starting: it then reads as empty.
+  if (!store->Check()) std::fprintf(stderr, "vantor: %s\n", store->LastError().c_str());
   Platform platform;
   platform.Dialogs = &dialogs;
   platform.LoadingWindow = &runnerForm;
   platform.MessagePump = &pump;
+  platform.Clock = &clock;
+  platform.Input = &input;
+  platform.Joystick = &joystick;
+  platform.Store = store.get();
   SetCurrentPlatform(platform);
 
   QObject::connect(&runnerForm.StartTimer, &QTimer::timeout, [&] {
     runnerForm.StartTimer.stop();
     runnerForm.hide();
     pump.ProcessMessages();
-    std::string programFolder = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
+    std::string programFolder =
+        QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
     std::optional<std::string> path = FindGameFile(arguments, programFolder);
     if (!path) path = AskForGameFile();
     CGameData &game = TheGame();

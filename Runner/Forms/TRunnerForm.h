@@ -19,14 +19,14 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   QTimer StartTimer;
   QTimer EndTimer;
 
- private:
-  void Layout();
-  void CenterOnScreen();
-
   QLabel LoadImage;
   QLabel LoadEmptyShape;
   QLabel LoadFullShape;
   QLabel LoadLabel;
+
+ private:
+  void Layout();
+  void CenterOnScreen();
 };
 
 // The built-in 336 x 95 picture of the loading window.

@@ -151,10 +151,19 @@ class Reports : public ScriptWorld {
     RunningEvent() = {0, 3, 0, 1};
   }
   const std::vector<std::string> &Log() { return platform.Dialogs.Log; }
+  // Scripted answers for the error boxes, one word each ("abort", "ignore").
+  void Answer(std::initializer_list<const char *> words) {
+    std::string script;
+    for (const char *word : words) script += std::string(word) + "\n";
+    std::vector<DialogAnswer> answers;
+    ScriptError error;
+    ASSERT_TRUE(ParseDialogAnswers(script, answers, error));
+    platform.Dialogs.Answers.SetAnswers(answers);
+  }
 };
 
 TEST_F(Reports, CodeErrorsShowTheEventTheActionAndThePlace) {
-  platform.Dialogs.Answers = {"ignore"};
+  Answer({"ignore"});
   Run("x = )");
   ASSERT_EQ(Log().size(), 1u);
   EXPECT_EQ(Log()[0],
@@ -174,7 +183,7 @@ TEST_F(Reports, CodeErrorsShowTheEventTheActionAndThePlace) {
 
 TEST_F(Reports, AnErrorInACalledScriptIsReportedTwice) {
   AddScript(0, "broken", "x = )");
-  platform.Dialogs.Answers = {"ignore", "ignore"};
+  Answer({"ignore", "ignore"});
   Run("broken(); y = 1");
   ASSERT_EQ(Log().size(), 2u);
   EXPECT_EQ(Log()[0], Log()[1]);
@@ -182,13 +191,13 @@ TEST_F(Reports, AnErrorInACalledScriptIsReportedTwice) {
   EXPECT_EQ(Show(Eval("y")), "1");  // the call succeeded and the code went on
 
   // An error of the calling code replaces the record before its own report.
-  platform.Dialogs.Answers = {"ignore", "ignore"};
+  Answer({"ignore", "ignore"});
   Run("broken(); z = 1 + 'a'");
   ASSERT_EQ(Log().size(), 4u);
   EXPECT_NE(Log()[3].find("z = 1 + 'a'"), std::string::npos);
 
   // Abort in the first box suppresses the second.
-  platform.Dialogs.Answers = {"abort"};
+  Answer({"abort"});
   Run("broken()");
   EXPECT_EQ(Log().size(), 5u);
   EXPECT_FALSE(GameRunning());
@@ -204,14 +213,14 @@ TEST_F(Reports, ExitInAScriptEndsOnlyTheScript) {
 }
 
 TEST_F(Reports, FatalReportsOfferOnlyAbort) {
-  platform.Dialogs.Answers = {"ignore"};
+  Answer({"ignore"});
   ReportError("Unexisting room number: 7", true);
   ASSERT_EQ(Log().size(), 1u);
   EXPECT_EQ(Log()[0],
             "error: FATAL ERROR in\\raction number 2\\rof Step Event\\rfor object "
             "obj_player:\\r\\rUnexisting room number: 7");
   EXPECT_FALSE(GameRunning());
-  EXPECT_EQ(platform.Dialogs.BadAnswers, 1);
+  EXPECT_TRUE(platform.Dialogs.Answers.Misfit().has_value());  // Ignore does not fit
 }
 
 TEST_F(Reports, ExclusiveModeStopsWithoutABox) {

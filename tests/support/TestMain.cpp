@@ -1,11 +1,28 @@
+#ifdef VANTOR_TEST_WIDGETS
+#include <QApplication>
+#else
 #include <QGuiApplication>
+#endif
 #include <gtest/gtest.h>
 
-// Image code uses QImage, which wants a Gui application; the offscreen
-// platform keeps tests free of a display.
+#include <QDir>
+#include <unistd.h>
+
+// Image code uses QImage, which wants a Gui application (forms want a full one); the
+// offscreen platform keeps tests free of a display.
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    QString runtime = QDir::tempPath() + "/vantor-tests-" + QString::number(::getuid());
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+  }
+#ifdef VANTOR_TEST_WIDGETS
+  QApplication app(argc, argv);
+#else
   QGuiApplication app(argc, argv);
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,4 +1,7 @@
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +21,13 @@ void PrintUsage(FILE *to) {
 int main(int argc, char **argv) {
   // Images and text need a Gui application; vnt never opens a window.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    // Qt wants a private runtime folder; make one rather than warn on every run.
+    QString runtime = QDir::tempPath() + "/vantor-runtime-" + QString::number(::getuid());
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+  }
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
 

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Input.h"
+#include "platform/Platform_Store.h"
+
 struct Bitmap24;
 
 // The engine reaches the outside world only through these small interfaces. The player
@@ -15,6 +19,10 @@ enum class ErrorChoice { Abort, Ignore };
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
+
+  // A confirmation box with Yes and No buttons; true when Yes was chosen.
+  virtual bool ShowQuestion(const std::string &text) = 0;
+
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string &text) = 0;
   // An error box with the error icon and the buttons Abort and Ignore, or Abort only when
@@ -45,6 +53,12 @@ struct Platform {
   IDialogs *Dialogs = nullptr;
   ILoadingWindow *LoadingWindow = nullptr;
   IMessagePump *MessagePump = nullptr;
+
+  // What the running game needs besides dialogs.
+  IClock *Clock = nullptr;
+  IInput *Input = nullptr;
+  IJoystick *Joystick = nullptr;
+  IStore *Store = nullptr;
 };
 
 // The process-wide platform; set once at start by the program (or a test).

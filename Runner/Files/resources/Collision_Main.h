@@ -21,12 +21,14 @@ struct CImageMask {
 
 class CCollisionMasks {
  public:
-  // Builds one entry per sprite slot. An image that is not a 24-bit image shows
-  // "Internal error in creating collision masks." and leaves that sprite without mask.
+  // Builds one entry per sprite slot. An image that is missing, not a 24-bit image or not
+  // of the sprite's size shows "Internal error in creating collision masks." and leaves
+  // that sprite without mask.
   void Build(const CSpriteList &sprites);
   void Clear() { entries_.clear(); }
   // Is point (x, y) of image `image` of sprite `sprite` solid? A sprite without a valid
-  // mask is solid everywhere; outside the image nothing is.
+  // mask (or an image index it has no mask for) is solid everywhere; outside the image
+  // nothing is.
   bool MaskPoint(int sprite, int image, double x, double y) const;
   const CImageMask *Entry(int sprite) const {
     return sprite >= 0 && size_t(sprite) < entries_.size() ? &entries_[size_t(sprite)] : nullptr;

@@ -5,10 +5,17 @@ std::string EscapeDialogText(const std::string &text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -20,24 +27,51 @@ void HeadlessDialogs::Record(const std::string &kind, const std::string &text) {
   if (Sink) Sink(line);
 }
 
-void HeadlessDialogs::ShowMessage(const std::string &text) { Record("message", text); }
+void HeadlessDialogs::ShowMessage(const std::string &text) {
+  Record("message", text);
+  TakeAnswer({DialogAnswerKind::Ok}, "a message box");
+}
+
+std::optional<DialogAnswer> HeadlessDialogs::TakeAnswer(
+    std::initializer_list<DialogAnswerKind> fitting, const char *dialog) {
+  bool misfitBefore = Answers.Misfit().has_value();
+  std::optional<DialogAnswer> answer = Answers.Take(fitting, dialog);
+  if (!misfitBefore && Answers.Misfit() && OnMisfit) OnMisfit();
+  return answer;
+}
+
+bool HeadlessDialogs::ShowQuestion(const std::string &text) {
+  Record("question", text);
+  std::optional<DialogAnswer> answer =
+      TakeAnswer({DialogAnswerKind::Yes, DialogAnswerKind::No}, "a question");
+  return !answer || answer->Kind == DialogAnswerKind::Yes;
+}
 
 ErrorChoice HeadlessDialogs::ShowError(const std::string &text, bool canIgnore) {
   Record("error", text);
-  if (Answers.empty()) return ErrorChoice::Abort;
-  std::string answer = Answers.front();
-  Answers.pop_front();
-  if (answer == "ignore" && canIgnore) return ErrorChoice::Ignore;
-  if (answer != "abort") ++BadAnswers;
-  return ErrorChoice::Abort;
+  std::optional<DialogAnswer> answer =
+      canIgnore ? TakeAnswer({DialogAnswerKind::Abort, DialogAnswerKind::Ignore}, "an error report")
+                : TakeAnswer({DialogAnswerKind::Abort}, "an error report");
+  return answer && answer->Kind == DialogAnswerKind::Ignore ? ErrorChoice::Ignore
+                                                            : ErrorChoice::Abort;
 }
 
-HeadlessPlatform::HeadlessPlatform() : previous_(CurrentPlatform()) {
+HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
+    : Store(storeFile.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storeFile)),
+      previous_(CurrentPlatform()) {
+  MessagePump.Input = &Input;
+  Input.Joystick = &Joystick;
   Platform platform;
   platform.Dialogs = &Dialogs;
   platform.LoadingWindow = &LoadingWindow;
   platform.MessagePump = &MessagePump;
+  platform.Clock = &Clock;
+  platform.Input = &Input;
+  platform.Joystick = &Joystick;
+  platform.Store = Store.get();
   SetCurrentPlatform(platform);
 }
 
-HeadlessPlatform::~HeadlessPlatform() { SetCurrentPlatform(previous_); }
+HeadlessPlatform::~HeadlessPlatform() {
+  SetCurrentPlatform(previous_);
+}

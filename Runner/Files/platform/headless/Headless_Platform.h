@@ -2,10 +2,15 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Store_Sqlite.h"
+#include "platform/headless/Headless_Answers.h"
+#include "platform/headless/Headless_Clock.h"
+#include "platform/headless/Headless_Input.h"
 
 // Dialogs without a screen: every dialog shown becomes one line "KIND: TEXT" (carriage
 // returns, line feeds and backslashes escaped) passed to the sink and kept in `Log`.
@@ -13,17 +18,23 @@ class HeadlessDialogs : public IDialogs {
  public:
   std::vector<std::string> Log;
   std::function<void(const std::string &line)> Sink;
-  // Answers taken in order by the dialogs that need one ("abort", "ignore"); with none
-  // left, an error box is answered Abort. An answer that does not fit is counted in
-  // `BadAnswers` and the default is used.
-  std::deque<std::string> Answers;
-  int BadAnswers = 0;
-
   void ShowMessage(const std::string &text) override;
   ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
 
+  // Scripted answers: each dialog takes the next one; with none left it takes its default
+  // (message OK, question Yes, error report Abort).
+  DialogAnswerQueue Answers;
+  // Called once, when an answer does not fit the dialog taking it; the run should stop
+  // (Answers.Misfit() says why).
+  std::function<void()> OnMisfit;
+
+  bool ShowQuestion(const std::string &text) override;
+
  protected:
   void Record(const std::string &kind, const std::string &text);
+  // The next answer if it is one of `fitting`, else nothing (use the default).
+  std::optional<DialogAnswer> TakeAnswer(std::initializer_list<DialogAnswerKind> fitting,
+                                         const char *dialog);
 };
 
 class HeadlessLoadingWindow : public ILoadingWindow {
@@ -42,15 +53,21 @@ class HeadlessLoadingWindow : public ILoadingWindow {
   void Hide() override { Visible = false; }
 };
 
+// A message point delivers the scripted input that is due.
 class HeadlessMessagePump : public IMessagePump {
  public:
-  void ProcessMessages() override {}
+  HeadlessInput *Input = nullptr;
+
+  void ProcessMessages() override {
+    if (Input) Input->DeliverDue();
+  }
 };
 
-// A complete headless platform that installs itself for its lifetime.
+// A complete headless platform that installs itself for its lifetime. Its store is the
+// SQLite file `storeFile`, or one in memory when the name is empty.
 class HeadlessPlatform {
  public:
-  HeadlessPlatform();
+  explicit HeadlessPlatform(const std::string &storeFile = "");
   ~HeadlessPlatform();
   HeadlessPlatform(const HeadlessPlatform &) = delete;
   HeadlessPlatform &operator=(const HeadlessPlatform &) = delete;
@@ -58,6 +75,11 @@ class HeadlessPlatform {
   HeadlessDialogs Dialogs;
   HeadlessLoadingWindow LoadingWindow;
   HeadlessMessagePump MessagePump;
+
+  HeadlessClock Clock;
+  HeadlessInput Input;
+  HeadlessJoystick Joystick;
+  std::unique_ptr<SqliteStore> Store;
 
  private:
   Platform previous_;

@@ -7,21 +7,37 @@ QString BytesToQString(const std::string &bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
+QString DialogTextToQString(const std::string &bytes) {
+  QString text = BytesToQString(bytes);
+  text.replace("\r\n", "\n");
+  text.replace('\r', '\n');
+  return text;
+}
+
+// A game's text is never markup, whatever it looks like.
 void QtDialogs::ShowMessage(const std::string &text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), BytesToQString(text),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                  DialogTextToQString(text), QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 ErrorChoice QtDialogs::ShowError(const std::string &text, bool canIgnore) {
-  // The report's lines end with carriage returns; the box breaks lines at line feeds.
-  QString shown = BytesToQString(text).replace(QChar('\r'), QChar('\n'));
   QMessageBox::StandardButtons buttons = QMessageBox::Abort;
   if (canIgnore) buttons |= QMessageBox::Ignore;
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), shown, buttons);
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+                  DialogTextToQString(text), buttons);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Abort);
   return box.exec() == QMessageBox::Ignore ? ErrorChoice::Ignore : ErrorChoice::Abort;
 }
 
 void QtMessagePump::ProcessMessages() { QApplication::processEvents(); }
+
+bool QtDialogs::ShowQuestion(const std::string &text) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                  DialogTextToQString(text), QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}

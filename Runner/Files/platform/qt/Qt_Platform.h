@@ -10,6 +10,7 @@ class QWidget;
 class QtDialogs : public IDialogs {
  public:
   void ShowMessage(const std::string &text) override;
+  bool ShowQuestion(const std::string &text) override;
   ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
 };
 
@@ -20,3 +21,7 @@ class QtMessagePump : public IMessagePump {
 
 // Texts are byte strings with no character set; each byte shows as one Latin-1 character.
 QString BytesToQString(const std::string &bytes);
+
+// A dialog's text: Latin-1 as above, and a carriage return (with or without a line feed
+// after it) starts a new line.
+QString DialogTextToQString(const std::string &bytes);

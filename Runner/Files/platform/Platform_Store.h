@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// A value kept in the store: a byte string, a real or an integer.
+using StoreValue = std::variant<std::string, double, int64_t>;
+
+// One value and where it lives. Keys are paths of names separated by "/"; key paths and
+// value names compare without regard to ASCII case, as in the registry they stand for.
+struct StoreEntry {
+  std::string Key;
+  std::string Name;
+  StoreValue Value;
+};
+
+// The per-user key-value store that stands in for the registry. Every operation is atomic:
+// a crash or a second game using the same store never sees half of a write.
+class IStore {
+ public:
+  virtual ~IStore() = default;
+  // Nothing when the value (or the whole store) is missing or cannot be read.
+  virtual std::optional<StoreValue> Read(const std::string &key, const std::string &name) = 0;
+  virtual bool Exists(const std::string &key, const std::string &name) = 0;
+  // False when the value could not be stored; the store then holds what it held before.
+  virtual bool Write(const std::string &key, const std::string &name, const StoreValue &value) = 0;
+  // All the values or none of them.
+  virtual bool WriteAll(const std::vector<StoreEntry> &entries) = 0;
+  // Removes the value; true when nothing of that name is left.
+  virtual bool Delete(const std::string &key, const std::string &name) = 0;
+  // Every value, ordered by key and name.
+  virtual std::vector<StoreEntry> Entries() = 0;
+};
+
+// Where the runner keeps its own values in the store.
+inline constexpr const char *kPreferencesKey = "Software/Vantor 4/Preferences";
+inline constexpr const char *kSecureModeValue = "Warning";  // boolean; secure mode when true
+// The key of one game's values, its high-score table included.
+inline std::string GameStoreKey(int32_t gameId) {
+  return "Software/Vantor 4/" + std::to_string(gameId);
+}

@@ -1,0 +1,257 @@
+#include "platform/Store_Sqlite.h"
+
+#include "Support_Text.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+enum ValueType : int { kString = 0, kReal = 1, kInteger = 2 };
+
+// Another game may hold the file for a moment; wait for it rather than fail.
+constexpr int kBusyTimeoutMs = 5000;
+
+// A prepared statement that finalizes itself.
+class Statement {
+ public:
+  Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement &) = delete;
+  Statement &operator=(const Statement &) = delete;
+
+  bool Ok() const { return statement_ != nullptr; }
+  sqlite3_stmt *Get() const { return statement_; }
+  void BindText(int index, const std::string &text) {
+    std::string utf8 = Latin1ToUtf8(text);
+    sqlite3_bind_text(statement_, index, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+  }
+  std::string ColumnText(int index) {
+    const unsigned char *text = sqlite3_column_text(statement_, index);
+    std::string bytes;
+    // Characters beyond Latin-1 (only an outside edit of the file can put them there)
+    // read as '?'.
+    Utf8ToLatin1(std::string_view(reinterpret_cast<const char *>(text),
+                                  size_t(sqlite3_column_bytes(statement_, index))),
+                 bytes);
+    return bytes;
+  }
+
+ private:
+  sqlite3_stmt *statement_ = nullptr;
+};
+
+void BindValue(Statement &statement, int typeIndex, const StoreValue &value) {
+  sqlite3_stmt *s = statement.Get();
+  if (const std::string *text = std::get_if<std::string>(&value)) {
+    sqlite3_bind_int(s, typeIndex, kString);
+    statement.BindText(typeIndex + 1, *text);
+  } else if (const double *real = std::get_if<double>(&value)) {
+    // The bytes themselves: SQLite would store a NaN as NULL.
+    uint64_t bits;
+    std::memcpy(&bits, real, 8);
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = (unsigned char)(bits >> (8 * i));
+    sqlite3_bind_int(s, typeIndex, kReal);
+    sqlite3_bind_blob(s, typeIndex + 1, bytes, 8, SQLITE_TRANSIENT);
+  } else {
+    sqlite3_bind_int(s, typeIndex, kInteger);
+    sqlite3_bind_int64(s, typeIndex + 1, std::get<int64_t>(value));
+  }
+}
+
+std::optional<StoreValue> ColumnValue(Statement &statement, int typeIndex) {
+  sqlite3_stmt *s = statement.Get();
+  int type = sqlite3_column_int(s, typeIndex);
+  int storage = sqlite3_column_type(s, typeIndex + 1);
+  if (type == kString && storage == SQLITE_TEXT) return statement.ColumnText(typeIndex + 1);
+  if (type == kInteger && storage == SQLITE_INTEGER)
+    return int64_t(sqlite3_column_int64(s, typeIndex + 1));
+  if (type == kReal && storage == SQLITE_BLOB && sqlite3_column_bytes(s, typeIndex + 1) == 8) {
+    auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(s, typeIndex + 1));
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= uint64_t(bytes[i]) << (8 * i);
+    double real;
+    std::memcpy(&real, &bits, 8);
+    return real;
+  }
+  return std::nullopt;
+}
+
+constexpr const char *kUpsert =
+    "INSERT INTO store_values(key, name, type, value) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+}  // namespace
+
+std::string NormalizeStoreKey(const std::string &key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '/' || c == '\\') {
+      if (!out.empty() && out.back() != '/') out += '/';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == '/') out.pop_back();
+  return out;
+}
+
+SqliteStore::SqliteStore(std::string path) : SqliteStore(std::move(path), false) {}
+
+SqliteStore::SqliteStore(std::string path, bool inMemory)
+    : path_(std::move(path)), inMemory_(inMemory) {}
+
+std::unique_ptr<SqliteStore> SqliteStore::InMemory() {
+  return std::unique_ptr<SqliteStore>(new SqliteStore(":memory:", true));
+}
+
+SqliteStore::~SqliteStore() {
+  Close();
+}
+
+void SqliteStore::Close() {
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool SqliteStore::Fail(const std::string &what) {
+  error_ = "The store " + path_ + " " + what;
+  if (db_) error_ += std::string(": ") + sqlite3_errmsg(db_);
+  error_ += ".";
+  return false;
+}
+
+bool SqliteStore::Open(bool create) {
+  error_.clear();
+  if (db_) return true;
+  std::error_code ignored;
+  if (!inMemory_ && !create && !std::filesystem::exists(path_, ignored)) return false;
+  if (!inMemory_ && create) {
+    std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    std::error_code failed;
+    if (!folder.empty()) std::filesystem::create_directories(folder, failed);
+    if (failed) {
+      error_ = "The store " + path_ + " cannot be made: " + failed.message() + ".";
+      return false;
+    }
+  }
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (inMemory_ ? SQLITE_OPEN_MEMORY : 0);
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    Fail("cannot be opened");
+    Close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // A damaged file is refused as a whole; reading around its damage would hand the game
+  // values that were never written together.
+  bool ok = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) {
+    Statement check(db_, "PRAGMA quick_check");
+    ok = check.Ok() && sqlite3_step(check.Get()) == SQLITE_ROW && check.ColumnText(0) == "ok" &&
+         sqlite3_step(check.Get()) == SQLITE_DONE;
+  }
+  ok = ok && sqlite3_exec(db_,
+                          "CREATE TABLE IF NOT EXISTS store_values("
+                          "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
+                          "type INTEGER NOT NULL, value, PRIMARY KEY(key, name))",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    Fail("is damaged or not a store");
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool SqliteStore::Check() {
+  return Open(false) || error_.empty();
+}
+
+std::optional<StoreValue> SqliteStore::Read(const std::string &key, const std::string &name) {
+  if (!Open(false)) return std::nullopt;
+  Statement select(db_, "SELECT type, value FROM store_values WHERE key = ?1 AND name = ?2");
+  if (!select.Ok()) {
+    Fail("cannot be read");
+    return std::nullopt;
+  }
+  select.BindText(1, NormalizeStoreKey(key));
+  select.BindText(2, name);
+  int result = sqlite3_step(select.Get());
+  if (result == SQLITE_DONE) return std::nullopt;
+  if (result != SQLITE_ROW) {
+    Fail("cannot be read");
+    return std::nullopt;
+  }
+  std::optional<StoreValue> value = ColumnValue(select, 0);
+  if (!value) Fail("holds a damaged value");
+  return value;
+}
+
+bool SqliteStore::Exists(const std::string &key, const std::string &name) {
+  return Read(key, name).has_value();
+}
+
+bool SqliteStore::Write(const std::string &key, const std::string &name, const StoreValue &value) {
+  return WriteAll({StoreEntry{key, name, value}});
+}
+
+bool SqliteStore::WriteAll(const std::vector<StoreEntry> &entries) {
+  if (!Open(true)) return false;
+  // IMMEDIATE takes the write lock at once, so a busy file is waited for before anything
+  // is written rather than failing half-way.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail("cannot be written");
+  bool ok = true;
+  {
+    Statement upsert(db_, kUpsert);
+    ok = upsert.Ok();
+    for (size_t i = 0; ok && i < entries.size(); ++i) {
+      sqlite3_reset(upsert.Get());
+      upsert.BindText(1, NormalizeStoreKey(entries[i].Key));
+      upsert.BindText(2, entries[i].Name);
+      BindValue(upsert, 3, entries[i].Value);
+      ok = sqlite3_step(upsert.Get()) == SQLITE_DONE;
+    }
+  }
+  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    Fail("cannot be written");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return ok;
+}
+
+bool SqliteStore::Delete(const std::string &key, const std::string &name) {
+  if (!Open(false)) return error_.empty();
+  Statement remove(db_, "DELETE FROM store_values WHERE key = ?1 AND name = ?2");
+  if (!remove.Ok()) return Fail("cannot be written");
+  remove.BindText(1, NormalizeStoreKey(key));
+  remove.BindText(2, name);
+  if (sqlite3_step(remove.Get()) != SQLITE_DONE) return Fail("cannot be written");
+  return true;
+}
+
+std::vector<StoreEntry> SqliteStore::Entries() {
+  std::vector<StoreEntry> entries;
+  if (!Open(false)) return entries;
+  Statement select(db_, "SELECT key, name, type, value FROM store_values ORDER BY key, name");
+  if (!select.Ok()) {
+    Fail("cannot be read");
+    return entries;
+  }
+  int result;
+  while ((result = sqlite3_step(select.Get())) == SQLITE_ROW) {
+    std::optional<StoreValue> value = ColumnValue(select, 2);
+    if (!value) {
+      Fail("holds a damaged value");
+      continue;
+    }
+    entries.push_back({select.ColumnText(0), select.ColumnText(1), std::move(*value)});
+  }
+  if (result != SQLITE_DONE) Fail("cannot be read");
+  return entries;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform_Store.h"
+
+struct sqlite3;
+
+// The store in one SQLite database file. Reading a missing file finds nothing and makes
+// no file; the first write makes the file and its folder. Each write is one transaction,
+// so a crash or a full disk leaves the previous state, and several games can share the
+// file. Texts are kept as UTF-8 in the file (each byte one Latin-1 character), reals as
+// their eight bytes, so every value comes back exactly as written.
+class SqliteStore : public IStore {
+ public:
+  explicit SqliteStore(std::string path);
+  // A store that lives in memory and ends with the object.
+  static std::unique_ptr<SqliteStore> InMemory();
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore &) = delete;
+  SqliteStore &operator=(const SqliteStore &) = delete;
+
+  std::optional<StoreValue> Read(const std::string &key, const std::string &name) override;
+  bool Exists(const std::string &key, const std::string &name) override;
+  bool Write(const std::string &key, const std::string &name, const StoreValue &value) override;
+  bool WriteAll(const std::vector<StoreEntry> &entries) override;
+  bool Delete(const std::string &key, const std::string &name) override;
+  std::vector<StoreEntry> Entries() override;
+
+  // Opens the file now, so that a damaged one is reported before anything relies on it.
+  // A missing file is fine.
+  bool Check();
+  // Why the last operation failed, in a sentence naming the file; empty after a success.
+  const std::string &LastError() const { return error_; }
+  const std::string &Path() const { return path_; }
+
+ private:
+  SqliteStore(std::string path, bool inMemory);
+  // False with an empty error when the file is missing and `create` is false.
+  bool Open(bool create);
+  bool Fail(const std::string &what);
+  void Close();
+
+  std::string path_;
+  bool inMemory_ = false;
+  sqlite3 *db_ = nullptr;
+  std::string error_;
+};
+
+// "a//b/" and "\a\b" both name the key "a/b".
+std::string NormalizeStoreKey(const std::string &key);

@@ -1,0 +1,157 @@
+#include "platform/headless/Headless_Input.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct EventSyntax {
+  const char *Name;
+  InputEventKind Kind;
+  size_t Arguments;
+  const char *Usage;
+};
+
+constexpr EventSyntax kEvents[] = {
+    {"keydown", InputEventKind::KeyDown, 1, "keydown VK"},
+    {"keyup", InputEventKind::KeyUp, 1, "keyup VK"},
+    {"char", InputEventKind::Char, 1, "char CODE"},
+    {"mousemove", InputEventKind::MouseMove, 2, "mousemove X Y"},
+    {"mousedown", InputEventKind::MouseDown, 1, "mousedown left|right|middle"},
+    {"mouseup", InputEventKind::MouseUp, 1, "mouseup left|right|middle"},
+    {"close", InputEventKind::Close, 0, "close"},
+    {"joystick", InputEventKind::Joystick, 5, "joystick N X Y Z BUTTONS"},
+};
+
+bool ParseNumber(const std::string &word, int64_t low, int64_t high, const char *what, int &out,
+                 std::string &message) {
+  int64_t value;
+  if (!ParseScriptInteger(word, low, high, value)) {
+    message = std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+              std::to_string(high) + ", not '" + word + "'";
+    return false;
+  }
+  out = int(value);
+  return true;
+}
+
+bool ParseButton(const std::string &word, MouseButton &button, std::string &message) {
+  if (word == "left") {
+    button = MouseButton::Left;
+  } else if (word == "right") {
+    button = MouseButton::Right;
+  } else if (word == "middle") {
+    button = MouseButton::Middle;
+  } else {
+    message = "mouse button must be left, right or middle, not '" + word + "'";
+    return false;
+  }
+  return true;
+}
+
+bool ParseEventLine(const std::string &line, InputEvent &event, std::string &message) {
+  std::vector<std::string> words = SplitScriptWords(line);
+  if (words.size() < 2) {
+    message = "expected STEP EVENT ARGS";
+    return false;
+  }
+  if (!ParseNumber(words[0], 1, INT_MAX, "step", event.Step, message)) return false;
+  const EventSyntax *syntax = nullptr;
+  for (const EventSyntax &candidate : kEvents)
+    if (words[1] == candidate.Name) syntax = &candidate;
+  if (!syntax) {
+    message = "unknown event '" + words[1] + "'";
+    return false;
+  }
+  if (words.size() - 2 != syntax->Arguments) {
+    message = std::string("expected STEP ") + syntax->Usage;
+    return false;
+  }
+  event.Kind = syntax->Kind;
+  const std::string *args = words.data() + 2;
+  switch (syntax->Kind) {
+    case InputEventKind::KeyDown:
+    case InputEventKind::KeyUp:
+      return ParseNumber(args[0], 1, 255, "key", event.Code, message);
+    case InputEventKind::Char:
+      return ParseNumber(args[0], 0, 255, "character", event.Code, message);
+    case InputEventKind::MouseMove:
+      return ParseNumber(args[0], INT_MIN, INT_MAX, "x", event.X, message) &&
+             ParseNumber(args[1], INT_MIN, INT_MAX, "y", event.Y, message);
+    case InputEventKind::MouseDown:
+    case InputEventKind::MouseUp:
+      return ParseButton(args[0], event.Button, message);
+    case InputEventKind::Close:
+      return true;
+    case InputEventKind::Joystick:
+      return ParseNumber(args[0], 1, 2, "joystick", event.Code, message) &&
+             ParseNumber(args[1], 0, 65535, "x", event.X, message) &&
+             ParseNumber(args[2], 0, 65535, "y", event.Y, message) &&
+             ParseNumber(args[3], 0, 65535, "z", event.Z, message) &&
+             ParseNumber(args[4], 0, 15, "buttons", event.Buttons, message);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string &text, std::vector<InputEvent> &events,
+                      ScriptError &error) {
+  return ParseScriptLines(text, events, error, ParseEventLine);
+}
+
+bool HeadlessJoystick::Read(int joystick, JoystickState &state) {
+  if (joystick < 1 || joystick > 2 || !Sticks[joystick - 1]) return false;
+  state = *Sticks[joystick - 1];
+  return true;
+}
+
+void HeadlessInput::SetScript(std::vector<InputEvent> events) {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent &a, const InputEvent &b) { return a.Step < b.Step; });
+  events_ = std::move(events);
+  next_ = 0;
+}
+
+void HeadlessInput::DeliverDue() {
+  while (next_ < events_.size() && events_[next_].Step <= nextStep_) Deliver(events_[next_++]);
+}
+
+void HeadlessInput::Deliver(const InputEvent &event) {
+  // The machine's own state follows the script even when no game listens.
+  if (event.Kind == InputEventKind::MouseMove) {
+    MouseX = event.X;
+    MouseY = event.Y;
+  }
+  if (event.Kind == InputEventKind::Joystick) {
+    if (Joystick)
+      Joystick->Sticks[event.Code - 1] = JoystickState{event.X, event.Y, event.Z, event.Buttons};
+    return;
+  }
+  if (!sink_) return;
+  switch (event.Kind) {
+    case InputEventKind::KeyDown:
+      sink_->KeyDown(event.Code);
+      break;
+    case InputEventKind::KeyUp:
+      sink_->KeyUp(event.Code);
+      break;
+    case InputEventKind::Char:
+      sink_->KeyPress(uint8_t(event.Code));
+      break;
+    case InputEventKind::MouseMove:
+      sink_->MouseMove(event.X, event.Y);
+      break;
+    case InputEventKind::MouseDown:
+      sink_->MouseDown(event.Button);
+      break;
+    case InputEventKind::MouseUp:
+      sink_->MouseUp(event.Button);
+      break;
+    case InputEventKind::Close:
+      sink_->CloseRequest();
+      break;
+    case InputEventKind::Joystick:
+      break;
+  }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform_Input.h"
+#include "platform/headless/Headless_Script.h"
+
+enum class InputEventKind { KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, Close, Joystick };
+
+// One line of an input script: `STEP EVENT ARGS`.
+struct InputEvent {
+  int Step = 1;  // delivered at the message point just before this step (counted from 1)
+  InputEventKind Kind = InputEventKind::Close;
+  int Code = 0;  // key code, character code, or joystick number
+  int X = 0, Y = 0, Z = 0;
+  int Buttons = 0;
+  MouseButton Button = MouseButton::Left;
+  int Line = 0;
+};
+
+// Reads an input script: one event a line, `STEP EVENT ARGS` with EVENT one of
+// keydown VK, keyup VK, char CODE, mousemove X Y, mousedown BUTTON, mouseup BUTTON (left,
+// right or middle), close, joystick N X Y Z BUTTONS. Keys are 1 to 255, characters 0 to
+// 255, joysticks 1 or 2 with axes 0 to 65535 and buttons 0 to 15 (bits 1, 2, 4, 8).
+// The events come back in file order; steps need not be in order.
+bool ParseInputScript(const std::string &text, std::vector<InputEvent> &events, ScriptError &error);
+
+// Joysticks that exist only once the input script moves them.
+class HeadlessJoystick : public IJoystick {
+ public:
+  std::optional<JoystickState> Sticks[2];
+
+  bool Read(int joystick, JoystickState &state) override;
+};
+
+// Scripted input. Events are delivered by the message pump: each message point delivers
+// every event whose step has come, once. The driver of the run announces the step that the
+// next message points precede; until it announces step 1 nothing is due, so message points
+// during the game's start see no input.
+class HeadlessInput : public IInput {
+ public:
+  void SetSink(IInputSink *sink) override { sink_ = sink; }
+  // Orders the events by step, keeping the file's order within a step.
+  void SetScript(std::vector<InputEvent> events);
+  void SetNextStep(int step) { nextStep_ = step; }
+  void DeliverDue();
+
+  // Where the last mousemove put the mouse, in window pixels.
+  int MouseX = 0;
+  int MouseY = 0;
+  // Receives the joystick lines.
+  HeadlessJoystick *Joystick = nullptr;
+
+ private:
+  void Deliver(const InputEvent &event);
+
+  IInputSink *sink_ = nullptr;
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+  int nextStep_ = 0;
+};

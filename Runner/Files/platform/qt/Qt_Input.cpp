@@ -1,0 +1,149 @@
+#include "platform/qt/Qt_Input.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/Platform_Keys.h"
+
+namespace {
+
+struct KeyPair {
+  int Qt;
+  int Virtual;
+};
+
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, vk::Backspace},
+    {Qt::Key_Tab, vk::Tab},
+    {Qt::Key_Backtab, vk::Tab},
+    {Qt::Key_Return, vk::Enter},
+    {Qt::Key_Enter, vk::Enter},
+    {Qt::Key_Shift, vk::Shift},
+    {Qt::Key_Control, vk::Control},
+    {Qt::Key_Alt, vk::Alt},
+    {Qt::Key_AltGr, vk::RightAlt},
+    {Qt::Key_Pause, vk::Pause},
+    {Qt::Key_CapsLock, vk::CapsLock},
+    {Qt::Key_Escape, vk::Escape},
+    {Qt::Key_Space, vk::Space},
+    {Qt::Key_PageUp, vk::PageUp},
+    {Qt::Key_PageDown, vk::PageDown},
+    {Qt::Key_End, vk::End},
+    {Qt::Key_Home, vk::Home},
+    {Qt::Key_Left, vk::Left},
+    {Qt::Key_Up, vk::Up},
+    {Qt::Key_Right, vk::Right},
+    {Qt::Key_Down, vk::Down},
+    {Qt::Key_Print, vk::PrintScreen},
+    {Qt::Key_Insert, vk::Insert},
+    {Qt::Key_Delete, vk::Delete},
+    {Qt::Key_Meta, vk::LeftSuper},
+    {Qt::Key_Super_L, vk::LeftSuper},
+    {Qt::Key_Super_R, vk::RightSuper},
+    {Qt::Key_Menu, vk::Menu},
+    {Qt::Key_NumLock, vk::NumLock},
+    {Qt::Key_ScrollLock, vk::ScrollLock},
+    // Symbols, by the key they are on.
+    {Qt::Key_Exclam, vk::Digit0 + 1},
+    {Qt::Key_At, vk::Digit0 + 2},
+    {Qt::Key_NumberSign, vk::Digit0 + 3},
+    {Qt::Key_Dollar, vk::Digit0 + 4},
+    {Qt::Key_Percent, vk::Digit0 + 5},
+    {Qt::Key_AsciiCircum, vk::Digit0 + 6},
+    {Qt::Key_Ampersand, vk::Digit0 + 7},
+    {Qt::Key_ParenLeft, vk::Digit0 + 9},
+    {Qt::Key_ParenRight, vk::Digit0},
+    {Qt::Key_Semicolon, vk::Semicolon},
+    {Qt::Key_Colon, vk::Semicolon},
+    {Qt::Key_Equal, vk::Equals},
+    {Qt::Key_Plus, vk::Equals},
+    {Qt::Key_Comma, vk::Comma},
+    {Qt::Key_Less, vk::Comma},
+    {Qt::Key_Minus, vk::Minus},
+    {Qt::Key_Underscore, vk::Minus},
+    {Qt::Key_Period, vk::Period},
+    {Qt::Key_Greater, vk::Period},
+    {Qt::Key_Slash, vk::Slash},
+    {Qt::Key_Question, vk::Slash},
+    {Qt::Key_QuoteLeft, vk::Backquote},
+    {Qt::Key_AsciiTilde, vk::Backquote},
+    {Qt::Key_BracketLeft, vk::BracketLeft},
+    {Qt::Key_BraceLeft, vk::BracketLeft},
+    {Qt::Key_Backslash, vk::Backslash},
+    {Qt::Key_Bar, vk::Backslash},
+    {Qt::Key_BracketRight, vk::BracketRight},
+    {Qt::Key_BraceRight, vk::BracketRight},
+    {Qt::Key_Apostrophe, vk::Quote},
+    {Qt::Key_QuoteDbl, vk::Quote},
+    {Qt::Key_Asterisk, vk::Digit0 + 8},
+};
+
+constexpr KeyPair kKeypadKeys[] = {
+    {Qt::Key_Asterisk, vk::Multiply}, {Qt::Key_Plus, vk::Add},      {Qt::Key_Minus, vk::Subtract},
+    {Qt::Key_Period, vk::Decimal},    {Qt::Key_Comma, vk::Decimal}, {Qt::Key_Slash, vk::Divide},
+};
+
+bool ButtonFromQt(Qt::MouseButton qtButton, MouseButton &button) {
+  switch (qtButton) {
+    case Qt::LeftButton:
+      button = MouseButton::Left;
+      return true;
+    case Qt::RightButton:
+      button = MouseButton::Right;
+      return true;
+    case Qt::MiddleButton:
+      button = MouseButton::Middle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int VirtualKeyFromQt(int qtKey, bool keypad) {
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+    return (keypad ? vk::Numpad0 : vk::Digit0) + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return vk::A + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::F1 + (qtKey - Qt::Key_F1);
+  if (keypad)
+    for (const KeyPair &pair : kKeypadKeys)
+      if (pair.Qt == qtKey) return pair.Virtual;
+  for (const KeyPair &pair : kKeys)
+    if (pair.Qt == qtKey) return pair.Virtual;
+  return 0;
+}
+
+void QtInput::KeyPressEvent(const QKeyEvent &event) {
+  if (!sink_) return;
+  int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+  if (key) sink_->KeyDown(key);
+  for (QChar c : event.text())
+    if (c.unicode() <= 0xFF) sink_->KeyPress(uint8_t(c.unicode()));
+}
+
+void QtInput::KeyReleaseEvent(const QKeyEvent &event) {
+  if (!sink_ || event.isAutoRepeat()) return;
+  int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+  if (key) sink_->KeyUp(key);
+}
+
+void QtInput::MouseMoveEvent(const QMouseEvent &event) {
+  if (!sink_) return;
+  QPoint at = event.position().toPoint();
+  sink_->MouseMove(at.x(), at.y());
+}
+
+void QtInput::MousePressEvent(const QMouseEvent &event) {
+  MouseButton button;
+  if (sink_ && ButtonFromQt(event.button(), button)) sink_->MouseDown(button);
+}
+
+void QtInput::MouseReleaseEvent(const QMouseEvent &event) {
+  MouseButton button;
+  if (sink_ && ButtonFromQt(event.button(), button)) sink_->MouseUp(button);
+}
+
+void QtInput::CloseEvent() {
+  if (sink_) sink_->CloseRequest();
+}

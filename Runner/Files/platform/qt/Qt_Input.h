@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Platform_Input.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+// Turns the game window's Qt events into the runtime's input handlers. The window calls
+// these from its event handlers; a close request must also be refused there.
+class QtInput : public IInput {
+ public:
+  void SetSink(IInputSink *sink) override { sink_ = sink; }
+
+  // Key down with its virtual-key code, then each typed Latin-1 character. A held key
+  // repeats its key down, as the game expects; the release half of a repeat is dropped.
+  void KeyPressEvent(const QKeyEvent &event);
+  void KeyReleaseEvent(const QKeyEvent &event);
+  // Position in window pixels. A double click counts as a press.
+  void MouseMoveEvent(const QMouseEvent &event);
+  void MousePressEvent(const QMouseEvent &event);
+  void MouseReleaseEvent(const QMouseEvent &event);
+  void CloseEvent();
+
+ private:
+  IInputSink *sink_ = nullptr;
+};
+
+// The virtual-key code of a Qt key (Qt::Key), or 0 when the game has none for it. With
+// `keypad` the digits and operators are the numeric keypad's. Shifted symbols give the key
+// they are on, as on a US keyboard ('!' is the key 1).
+int VirtualKeyFromQt(int qtKey, bool keypad);
+
+// No joystick yet; it comes with SDL.
+class QtJoystick : public IJoystick {
+ public:
+  bool Read(int, JoystickState &) override { return false; }
+};

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Store_Sqlite.h"
+
+namespace {
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vantor-store-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string File() const { return (dir_ / "sub" / "store.sqlite").string(); }
+
+  std::filesystem::path dir_;
+};
+
+const std::string kKey = "Software/Vantor 4/4242";
+
+TEST_F(Store, KeepsEachTypeExactlyAcrossReopening) {
+  const std::string latin1 = "caf\xE9 \x01\xFF";
+  {
+    SqliteStore store(File());
+    // Reading a missing store finds nothing and makes no file.
+    EXPECT_FALSE(store.Read(kKey, "name"));
+    EXPECT_FALSE(store.Exists(kKey, "name"));
+    EXPECT_TRUE(store.Delete(kKey, "name"));
+    EXPECT_TRUE(store.Entries().empty());
+    EXPECT_TRUE(store.Check());
+    EXPECT_FALSE(std::filesystem::exists(File()));
+
+    ASSERT_TRUE(store.Write(kKey, "name", latin1)) << store.LastError();
+    ASSERT_TRUE(store.Write(kKey, "minus zero", -0.0));
+    ASSERT_TRUE(store.Write(kKey, "nan", std::nan("")));
+    ASSERT_TRUE(store.Write(kKey, "big", int64_t(-9007199254740993)));
+    ASSERT_TRUE(store.Write(kKey, "empty", std::string()));
+  }
+  SqliteStore store(File());
+  EXPECT_EQ(store.Read(kKey, "name"), StoreValue(latin1));
+  std::optional<StoreValue> zero = store.Read(kKey, "minus zero");
+  ASSERT_TRUE(zero && std::holds_alternative<double>(*zero));
+  EXPECT_TRUE(std::get<double>(*zero) == 0 && std::signbit(std::get<double>(*zero)));
+  std::optional<StoreValue> nan = store.Read(kKey, "nan");
+  ASSERT_TRUE(nan && std::holds_alternative<double>(*nan));
+  EXPECT_TRUE(std::isnan(std::get<double>(*nan)));
+  EXPECT_EQ(store.Read(kKey, "big"), StoreValue(int64_t(-9007199254740993)));
+  EXPECT_EQ(store.Read(kKey, "empty"), StoreValue(std::string()));
+  EXPECT_TRUE(store.LastError().empty());
+
+  // A second game on the same file sees the first one's writes at once, and the reverse.
+  SqliteStore other(File());
+  ASSERT_TRUE(other.Write(kKey, "from other", int64_t(2)));
+  EXPECT_EQ(store.Read(kKey, "from other"), StoreValue(int64_t(2)));
+  ASSERT_TRUE(store.Delete(kKey, "name"));
+  EXPECT_FALSE(other.Exists(kKey, "name"));
+}
+
+TEST_F(Store, OverwritesDeletesAndFindsNamesLikeTheRegistry) {
+  std::unique_ptr<SqliteStore> store = SqliteStore::InMemory();
+  ASSERT_TRUE(store->Write(kKey, "Score", int64_t(10)));
+  // An overwrite may change the type; names and keys ignore ASCII case and extra slashes.
+  ASSERT_TRUE(store->Write("\\software\\VANTOR 4//4242/", "score", std::string("ten")));
+  EXPECT_EQ(store->Read(kKey, "SCORE"), StoreValue(std::string("ten")));
+  // Only ASCII folds: these are different names.
+  ASSERT_TRUE(store->Write(kKey, "\xC9t\xE9", 1.5));
+  EXPECT_FALSE(store->Exists(kKey, "\xE9t\xE9"));
+  // The same name under another key is another value.
+  EXPECT_FALSE(store->Exists("Software/Vantor 4/4243", "Score"));
+
+  std::vector<StoreEntry> entries = store->Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Key, kKey);
+  EXPECT_EQ(entries[0].Name, "Score");  // the first writer's spelling stays
+  EXPECT_EQ(entries[1].Name, "\xC9t\xE9");
+
+  EXPECT_TRUE(store->Delete(kKey, "score"));
+  EXPECT_FALSE(store->Exists(kKey, "Score"));
+  EXPECT_TRUE(store->Delete(kKey, "score"));  // deleting what is gone is fine
+
+  std::vector<StoreEntry> table;
+  for (int place = 1; place <= 10; ++place) {
+    table.push_back({kKey, "Name" + std::to_string(place), std::string("nobody")});
+    table.push_back({kKey, "Value" + std::to_string(place), int64_t(0)});
+  }
+  ASSERT_TRUE(store->WriteAll(table));
+  EXPECT_EQ(store->Entries().size(), 21u);
+  EXPECT_EQ(store->Read(kKey, "Value10"), StoreValue(int64_t(0)));
+}
+
+TEST_F(Store, DamagedFileIsReportedNotUsed) {
+  std::filesystem::create_directories(dir_ / "sub");
+  {
+    std::ofstream garbage(File(), std::ios::binary);
+    garbage << std::string(4096, 'x');
+  }
+  SqliteStore store(File());
+  EXPECT_FALSE(store.Check());
+  EXPECT_NE(store.LastError().find(File()), std::string::npos) << store.LastError();
+  EXPECT_FALSE(store.Read(kKey, "name"));
+  EXPECT_FALSE(store.LastError().empty());
+  EXPECT_FALSE(store.Write(kKey, "name", int64_t(1)));
+  EXPECT_FALSE(store.LastError().empty());
+  EXPECT_FALSE(store.Delete(kKey, "name"));
+  EXPECT_TRUE(store.Entries().empty());
+  // The damaged file is left as it was for the player to look at.
+  EXPECT_EQ(std::filesystem::file_size(File()), 4096u);
+
+  // A store cut short (as by a copy that did not finish) is refused too.
+  std::filesystem::remove(File());
+  {
+    SqliteStore good(File());
+    std::vector<StoreEntry> many;
+    for (int i = 0; i < 500; ++i)
+      many.push_back({kKey, "v" + std::to_string(i), std::string(100, 'a')});
+    ASSERT_TRUE(good.WriteAll(many));
+  }
+  std::filesystem::resize_file(File(), std::filesystem::file_size(File()) / 2);
+  SqliteStore cut(File());
+  EXPECT_FALSE(cut.Check());
+  EXPECT_FALSE(cut.LastError().empty());
+}
+
+}  // namespace
