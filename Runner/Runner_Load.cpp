@@ -106,6 +106,11 @@ bool LoadGameFile(const std::string &path, CGameData &game) {
     ShowMessage("Cannot open the game file.");
     return false;
   }
+  return LoadGameStream(stream, game);
+}
+
+bool LoadGameStream(CStream &stream, CGameData &game) {
+  game.Clear();
   // A file that ends inside a section fails like a section that fails on its own: silently.
   try {
     return ReadHeader(stream, game) && ReadSections(stream, game);

@@ -14,6 +14,8 @@ std::optional<std::string> FindGameFile(const std::vector<std::string> &argument
 // Reads the whole game file into `game`, showing the loading window after the settings
 // and the loading messages through the platform. False when the game cannot be run.
 bool LoadGameFile(const std::string &path, CGameData &game);
+// The same from bytes already in memory, from the header on.
+bool LoadGameStream(CStream &stream, CGameData &game);
 
 // The first check of the preparation: "Game has no rooms?" when the order starts with -1.
 bool CheckRoomOrder(const CGameData &game);

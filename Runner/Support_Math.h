@@ -22,3 +22,10 @@ inline int32_t WholeToInt(double whole) {
 inline int32_t RealToInt(double value) {
   return WholeToInt(RoundHalfEven(value));
 }
+
+// Truth of a number, in the three forms the program uses: conditions of statements hold
+// from 0.5 on; the logical operators and yes/no choices want more than 0.5; flags (and
+// `not`) round first, so 0.5 is false and 0.51 true.
+inline bool ConditionTrue(double value) { return value >= 0.5; }
+inline bool LogicalTrue(double value) { return value > 0.5; }
+inline bool FlagTrue(double value) { return RoundHalfEven(value) > 0.5; }

@@ -6,19 +6,9 @@
 #include <QScreen>
 
 #include "Support_Math.h"
-#include "resources/Support_Bitmap24.h"
+#include "resources/Support_Image.h"
 
 namespace {
-
-QImage ToQImage(const Bitmap24 &bitmap) {
-  QImage image(bitmap.Width, bitmap.Height, QImage::Format_RGB32);
-  for (int y = 0; y < bitmap.Height; ++y) {
-    const uint8_t *row = bitmap.Row(y);
-    auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
-    for (int x = 0; x < bitmap.Width; ++x) out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-  }
-  return image;
-}
 
 QPixmap BarPicture(QColor top, QColor bottom) {
   QImage image(1, 16, QImage::Format_RGB32);
@@ -92,7 +82,7 @@ void TRunnerForm::CenterOnScreen() {
 
 void TRunnerForm::Show(const Bitmap24 *picture, bool showProgressBar, bool debugMode) {
   if (picture && picture->Width > 0 && picture->Height > 0)
-    LoadImage.setPixmap(QPixmap::fromImage(ToQImage(*picture)));
+    LoadImage.setPixmap(QPixmap::fromImage(ImageToQImage(*picture)));
   LoadImage.adjustSize();
   LoadEmptyShape.setVisible(showProgressBar);
   LoadFullShape.setVisible(showProgressBar);

@@ -47,14 +47,14 @@ TEST_F(Code, TokenizerKindsAndPositions) {
 }
 
 TEST_F(Code, NamesResolveInTheirOrder) {
-  AddObject(0, "thing");
+  AddObject(2, "thing");  // an object name comes before the same sprite name
   game.Sprites.Set(0, "thing", std::make_unique<CSprite>());
   game.Sprites.Set(1, "spr", std::make_unique<CSprite>());
   game.Rooms.Set(3, "level", std::make_unique<CRoom>());
   AddScript(0, "abs", "return 99");  // a script named like a built-in function is never called
   AddScript(1, "pi", "return 98");   // constants come before scripts
   AddScript(2, "argument0", "return 97");  // scripts hide built-in variables
-  EXPECT_EQ(Show(Eval("thing")), "0");
+  EXPECT_EQ(Show(Eval("thing")), "2");
   EXPECT_EQ(Show(Eval("spr")), "1");
   EXPECT_EQ(Show(Eval("level")), "3");
   EXPECT_EQ(Show(Eval("abs(-2)")), "2");

@@ -1,4 +1,7 @@
+#include <map>
+
 #include "ScriptWorld.h"
+#include "script/Variable_BuiltIn.h"
 
 namespace {
 
@@ -221,6 +224,66 @@ TEST_F(WithStatements, ObjectAndIdOwnersReadTheFirstAndWriteEveryInstance) {
   EXPECT_EQ(Error(), "");
   Eval("ball.n");
   EXPECT_EQ(Error(), "Unknown variable or function: n");
+}
+
+}  // namespace
+
+namespace {
+
+// Built-ins registered by the test itself, standing for the runtime's: an instance
+// variable kept per instance id, and a read-only global.
+std::map<int32_t, double> probeValues;
+
+bool GetProbe(CInstance *instance, int32_t, RValue &out) {
+  out = RValue(probeValues[instance->id]);
+  return true;
+}
+bool SetProbe(CInstance *instance, int32_t, const RValue &value) {
+  probeValues[instance->id] = value.Real;  // a string assigns its number part, 0
+  return true;
+}
+bool GetFixed(CInstance *, int32_t, RValue &out) {
+  out = RValue(42.0);
+  return true;
+}
+
+class BuiltIns : public ScriptWorld {
+ protected:
+  void SetUp() override {
+    RegisterBuiltIns();  // the language's own entries come first
+    static bool registered = false;
+    if (!registered) {
+      RegisterInstanceVariable("probe_x", GetProbe, SetProbe, true);
+      RegisterGlobalVariable("probe_fixed", GetFixed, nullptr, false);
+      registered = true;
+    }
+    ScriptWorld::SetUp();
+    probeValues.clear();
+    self.id = 100001;
+    other.id = 100002;
+  }
+};
+
+TEST_F(BuiltIns, ReadsAndWritesGoThroughTheRegistry) {
+  EXPECT_GE(LookUpBuiltInVariable("probe_x"), FirstInstanceBuiltInId);
+  EXPECT_EQ(LookUpBuiltInVariable("argument"), 0);
+  EXPECT_EQ(LookUpBuiltInVariable("argument9"), 10);
+  EXPECT_EQ(LookUpBuiltInVariable("Argument"), -1);
+
+  Run("probe_x = 3; other.probe_x = 'text'; global.probe_x = 5");
+  EXPECT_EQ(Error(), "");
+  EXPECT_EQ(probeValues[100001], 3);
+  EXPECT_EQ(probeValues[100002], 0);
+  EXPECT_EQ(Show(Eval("global.probe_x + probe_x")), "8");  // the global list, not the built-in
+
+  Run("probe_fixed = 1");
+  EXPECT_EQ(Error(), "Cannot assign a value to the variable.");
+  EXPECT_EQ(Show(CCode::Compile("probe_fixed")->EvaluateUnreported(nullptr, nullptr)), "42");
+  CCode::Compile("other.probe_x")->EvaluateUnreported(&self, nullptr);
+  EXPECT_EQ(Error(), "Unknown variable or function: ");
+
+  Run("argument[12] = 'z'; argument[3] = 4");
+  EXPECT_EQ(Show(Eval("argument0 + string(argument3)")), "'z4'");
 }
 
 }  // namespace

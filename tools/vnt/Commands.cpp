@@ -3,6 +3,8 @@
 int RunPack(const CommandArguments &arguments);
 int RunDump(const CommandArguments &arguments);
 int RunInfo(const CommandArguments &arguments);
+int RunCheck(const CommandArguments &arguments);
+int RunEval(const CommandArguments &arguments);
 int RunPlay(const CommandArguments &arguments);
 
 const std::vector<VntCommand> &VntCommands() {
@@ -10,6 +12,8 @@ const std::vector<VntCommand> &VntCommands() {
       {"pack", "turn a project folder into a game file", RunPack},
       {"dump", "turn a game file into a project folder", RunDump},
       {"info", "describe what a game file holds, as JSON", RunInfo},
+      {"check", "list every syntax error in a game's code", RunCheck},
+      {"eval", "evaluate one expression", RunEval},
       {"play", "play a game without a window, deterministically", RunPlay},
   };
   return commands;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "Game_Data.h"
+#include "Support_Text.h"
+#include "resources/Support_Image.h"
 
 // The JSON forms of the game's records, shared by `vnt info` and the project folder of
 // `vnt pack` and `vnt dump` (docs/project-format.md). Every record lists its fields
@@ -22,14 +24,7 @@ class ProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Texts are byte strings; JSON holds them with one code point per byte (Latin-1).
-std::string Latin1ToUtf8(const std::string &bytes);
-// False when the text holds a code point above 255 (or is not UTF-8).
-bool Utf8ToLatin1(const std::string &text, std::string &bytes);
 
-// Lossless conversions between the game's 24-bit images and 8-bit RGB QImages.
-QImage ImageToQImage(const Bitmap24 &image);
-std::unique_ptr<Bitmap24> QImageToImage(const QImage &image);
 
 // The field lists. `field(name, value)` is called for each field in order; `record` may
 // be const (for writing JSON) or not (for reading it).

@@ -1,5 +1,7 @@
 #include "platform/Store_Sqlite.h"
 
+#include "Support_Text.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -12,43 +14,6 @@ enum ValueType : int { kString = 0, kReal = 1, kInteger = 2 };
 
 // Another game may hold the file for a moment; wait for it rather than fail.
 constexpr int kBusyTimeoutMs = 5000;
-
-std::string Latin1ToUtf8(const std::string &bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      out += char(c);
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Characters beyond Latin-1 (only an outside edit of the file can put them there) and
-// broken sequences become '?'.
-std::string Utf8ToLatin1(const unsigned char *text, int size) {
-  std::string out;
-  out.reserve(size_t(size));
-  for (int i = 0; i < size;) {
-    unsigned char c = text[i];
-    if (c < 0x80) {
-      out += char(c);
-      ++i;
-      continue;
-    }
-    int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if ((c == 0xC2 || c == 0xC3) && i + 1 < size && (text[i + 1] & 0xC0) == 0x80) {
-      out += char(((c & 0x03) << 6) | (text[i + 1] & 0x3F));
-    } else {
-      out += '?';
-    }
-    i += length;
-  }
-  return out;
-}
 
 // A prepared statement that finalizes itself.
 class Statement {
@@ -66,7 +31,13 @@ class Statement {
   }
   std::string ColumnText(int index) {
     const unsigned char *text = sqlite3_column_text(statement_, index);
-    return Utf8ToLatin1(text, sqlite3_column_bytes(statement_, index));
+    std::string bytes;
+    // Characters beyond Latin-1 (only an outside edit of the file can put them there)
+    // read as '?'.
+    Utf8ToLatin1(std::string_view(reinterpret_cast<const char *>(text),
+                                  size_t(sqlite3_column_bytes(statement_, index))),
+                 bytes);
+    return bytes;
   }
 
  private:

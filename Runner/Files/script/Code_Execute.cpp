@@ -17,10 +17,6 @@ bool IsAssignment(int32_t kind) {
   return kind >= TOKEN_ASSIGN && kind <= TOKEN_DIVIDE_ASSIGN;
 }
 
-bool IsTrue(const RValue &condition) {
-  return condition.Real >= 0.5;
-}
-
 void AssignmentOrCall(Acode &state) {
   RValue target;
   EvaluateDotted(state, target);
@@ -83,7 +79,7 @@ void If(Acode &state) {
   if (!state.Skip) Dereference(state, condition);
   if (state.Stop) return;
   // The kind is not looked at: a string counts by its number part, 0.
-  bool holds = !state.Skip && IsTrue(condition);
+  bool holds = !state.Skip && ConditionTrue(condition.Real);
   if (holds)
     RunStatement(state);
   else
@@ -104,7 +100,7 @@ void If(Acode &state) {
 bool LoopPass(Acode &state, RValue &condition) {
   if (!state.Skip) Dereference(state, condition);
   if (state.Stop) return false;
-  if (state.Skip || !IsTrue(condition)) {
+  if (state.Skip || !ConditionTrue(condition.Real)) {
     SkipStatement(state);
     return false;
   }
@@ -343,21 +339,16 @@ void RunCodeTop(Acode &state) {
 
 // ---- Nesting ----------------------------------------------------------------------------
 
+// Outside any run the base is 0 and the budgets the largest sizes, so nothing is refused.
+namespace nesting {
+uintptr_t StackBase = 0;
+size_t CallBudget = SIZE_MAX, ParseBudget = SIZE_MAX;
+}  // namespace nesting
+
 namespace {
 
 int runDepth = 0;
-uintptr_t stackBase = 0;
-size_t callBudget = 0;   // bytes of stack a run may use before a call is refused
-size_t parseBudget = 0;  // a little more, for the parsing of one deep piece of code
-
-uintptr_t StackHere() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-}
-
-size_t StackUsed() {
-  uintptr_t here = StackHere();
-  return stackBase > here ? size_t(stackBase - here) : size_t(here - stackBase);
-}
+size_t callBudget = 0, parseBudget = 0;
 
 // Most of the stack the system gives the thread, leaving room for whatever runs around
 // the interpreter (the toolkit, dialogs, the frames outside the run).
@@ -373,20 +364,15 @@ void ChooseBudgets() {
 }  // namespace
 
 NestingScope::NestingScope() {
-  if (runDepth++ == 0) {
-    stackBase = StackHere();
-    if (!callBudget) ChooseBudgets();
-  }
+  if (runDepth++ > 0) return;
+  if (!callBudget) ChooseBudgets();
+  nesting::StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  nesting::CallBudget = callBudget;
+  nesting::ParseBudget = parseBudget;
 }
 
 NestingScope::~NestingScope() {
-  --runDepth;
-}
-
-bool CallsNestedTooDeeply() {
-  return runDepth > 0 && StackUsed() > callBudget;
-}
-
-bool CodeNestedTooDeeply() {
-  return runDepth > 0 && StackUsed() > parseBudget;
+  if (--runDepth > 0) return;
+  nesting::StackBase = 0;
+  nesting::CallBudget = nesting::ParseBudget = SIZE_MAX;
 }

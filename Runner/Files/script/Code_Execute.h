@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,7 +55,13 @@ struct Acode {
 void RaiseError(Acode &state, const std::string &message);
 void RaiseError(Acode &state, const char *message);
 // Moves the cursor one token on ("Internal Error: No symbol to skip" beyond the end).
-void Advance(Acode &state);
+void RaiseNoSymbolToSkip(Acode &state);
+inline void Advance(Acode &state) {
+  if (state.Cursor >= state.Count)
+    RaiseNoSymbolToSkip(state);
+  else
+    ++state.Cursor;
+}
 
 // One expression at the cursor (the loosest level); may give a variable reference.
 void EvaluateExpression(Acode &state, RValue &out);
@@ -86,8 +93,20 @@ class NestingScope {
 };
 // True when a further call (a script, or a function that runs code) would leave too
 // little stack; true a little later for deeper parsing within one piece of code.
-bool CallsNestedTooDeeply();
-bool CodeNestedTooDeeply();
+namespace nesting {
+extern uintptr_t StackBase;
+extern size_t CallBudget, ParseBudget;
+inline size_t StackUsed() {
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return StackBase > here ? StackBase - here : here - StackBase;
+}
+}  // namespace nesting
+inline bool CallsNestedTooDeeply() {
+  return nesting::StackUsed() > nesting::CallBudget;
+}
+inline bool CodeNestedTooDeeply() {
+  return nesting::StackUsed() > nesting::ParseBudget;
+}
 inline constexpr const char *NestingTooDeepMessage =
     "Calls nested too deeply (a script or event that calls itself without end?).";
 inline constexpr const char *CodeTooDeepMessage = "Code nested too deeply.";

@@ -52,12 +52,8 @@ void RaiseError(Acode &state, const char *message) {
   if (!state.Stop) RaiseError(state, std::string(message));
 }
 
-void Advance(Acode &state) {
-  if (state.Cursor >= state.Count) {
-    RaiseError(state, "Internal Error: No symbol to skip");
-    return;
-  }
-  ++state.Cursor;
+void RaiseNoSymbolToSkip(Acode &state) {
+  RaiseError(state, "Internal Error: No symbol to skip");
 }
 
 // ---- Variables --------------------------------------------------------------------------
@@ -126,7 +122,6 @@ bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, 
 
 bool WriteVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
                    const RValue &value) {
-  const CRunningRoom *room = CurrentRoom();
   switch (owner) {
     case OWNER_SELF:
     case OWNER_NOT_GIVEN:
@@ -136,6 +131,11 @@ bool WriteVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id,
     case OWNER_GLOBAL:
       GlobalVariables().Set(id, index, value);
       return true;
+    default:
+      break;
+  }
+  const CRunningRoom *room = CurrentRoom();
+  switch (owner) {
     case OWNER_ALL: {
       bool written = true;
       // The count is taken once; a position gone when its turn comes is passed over.
@@ -169,12 +169,10 @@ void Dereference(Acode &state, RValue &value) {
     return;
   }
   if (!value.IsReference()) return;
-  RValue read;
-  if (!ReadVariable(state.Self, state.Other, value.Owner, value.VarId, value.Index, read)) {
+  // The reference's fields go by value, so the element can be read into the same value;
+  // a failed read leaves it untouched.
+  if (!ReadVariable(state.Self, state.Other, value.Owner, value.VarId, value.Index, value))
     RaiseError(state, "Unknown variable or function: " + VariableName(value.VarId));
-    return;
-  }
-  value = std::move(read);
 }
 
 // ---- Expressions ------------------------------------------------------------------------
@@ -185,7 +183,8 @@ void Primary(Acode &state, RValue &out);
 
 // After the function token: the parenthesised arguments, each read as soon as it has been
 // parsed, then the call.
-void FunctionCall(Acode &state, int32_t number, RValue &out) {
+// Kept out of line: its ten argument slots would otherwise weigh on every primary's frame.
+[[gnu::noinline]] void FunctionCall(Acode &state, int32_t number, RValue &out) {
   if (state.Kind() != TOKEN_OPEN) {
     RaiseError(state, "( expected.");
     return;
@@ -242,16 +241,16 @@ void Primary(Acode &state, RValue &out) {
   const RToken &token = state.Current();
   switch (token.Kind) {
     case TOKEN_VALUE:
-      switch (token.ValueKind) {
-        case VALUE_STRING:
-          out = RValue(state.List->String(token));
-          break;
-        case VALUE_REFERENCE:
-          out = RValue::Reference(OWNER_NOT_GIVEN, token.Number, 0);
-          break;
-        default:
-          out = RValue(token.Real);
-      }
+      // Filled in place: the value's text buffer is reused, nothing is allocated.
+      out.Kind = token.ValueKind;
+      out.Real = token.ValueKind == VALUE_REAL ? token.Real : 0;
+      if (token.ValueKind == VALUE_STRING)
+        out.Str = state.List->String(token);
+      else
+        out.Str.clear();
+      out.Owner = token.ValueKind == VALUE_REFERENCE ? OWNER_NOT_GIVEN : 0;
+      out.VarId = token.ValueKind == VALUE_REFERENCE ? token.Number : 0;
+      out.Index = 0;
       Advance(state);
       if (out.IsReference() && state.Kind() == TOKEN_OPEN_BRACKET) {
         Advance(state);
@@ -310,7 +309,7 @@ void Primary(Acode &state, RValue &out) {
                                              : "Wrong type of argument to -.");
         return;
       }
-      if (op == TOKEN_NOT) out.Real = RoundHalfEven(out.Real) > 0.5 ? 0 : 1;
+      if (op == TOKEN_NOT) out.Real = FlagTrue(out.Real) ? 0 : 1;
       if (op == TOKEN_MINUS) out.Real = -out.Real;
       return;
     }
@@ -480,7 +479,7 @@ bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
     RaiseError(state, "Wrong type of arguments for logical operator.");
     return false;
   }
-  bool l = out.Real > 0.5, r = right.Real > 0.5;
+  bool l = LogicalTrue(out.Real), r = LogicalTrue(right.Real);
   out.Real = (op == TOKEN_AND ? l && r : l || r) ? 1 : 0;
   return true;
 }

@@ -49,7 +49,10 @@ class CVariableList {
   bool Get(int32_t id, int32_t index, RValue &out) const {
     const CVariable *variable = Find(id);
     if (!variable) return false;
-    out = variable->Get(index);
+    if (index >= 0 && size_t(index) < variable->Values.size())
+      out = variable->Values[size_t(index)];
+    else
+      out = RValue();
     return true;
   }
   // Creates the variable when missing, even when the index is out of range.

@@ -91,7 +91,7 @@ int32_t BuiltInInteger(const RValue &value) {
 }
 
 bool BuiltInFlag(const RValue &value) {
-  return RoundHalfEven(value.Real) > 0.5;
+  return FlagTrue(value.Real);
 }
 
 namespace {
