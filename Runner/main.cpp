@@ -43,6 +43,7 @@ int main(int argc, char **argv) {
   QtClock clock;
   QtInput input;
   QtJoystick joystick;
+  QtGameWindow gameWindow(&runnerForm);
   std::string storePath = PlayerStorePath();
   std::unique_ptr<SqliteStore> store =
       storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
@@ -52,6 +53,7 @@ int main(int argc, char **argv) {
   platform.Dialogs = &dialogs;
   platform.LoadingWindow = &runnerForm;
   platform.MessagePump = &pump;
+  platform.Window = &gameWindow;
   platform.Clock = &clock;
   platform.Input = &input;
   platform.Joystick = &joystick;

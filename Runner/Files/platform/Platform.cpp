@@ -11,3 +11,7 @@ void SetCurrentPlatform(const Platform &platform) { current = platform; }
 void ShowMessage(const std::string &text) {
   if (current.Dialogs) current.Dialogs->ShowMessage(text);
 }
+
+bool GameWindowActive() {
+  return !current.Window || current.Window->IsActive();
+}

@@ -8,6 +8,7 @@
 #include "platform/Platform_Store.h"
 
 struct Bitmap24;
+struct CGameInformation;
 
 // The engine reaches the outside world only through these small interfaces. The player
 // installs the Qt implementation; `vnt` and the tests install the headless one.
@@ -28,6 +29,17 @@ class IDialogs {
   // An error box with the error icon and the buttons Abort and Ignore, or Abort only when
   // `canIgnore` is false. Lines in `text` end with carriage returns.
   virtual ErrorChoice ShowError(const std::string &text, bool canIgnore) = 0;
+
+  // The game-information page, until the player closes it.
+  virtual void ShowGameInformation(const CGameInformation &information) = 0;
+};
+
+// The window the game runs in.
+class IGameWindow {
+ public:
+  virtual ~IGameWindow() = default;
+  // Whether it is the active window, the one that receives the keys.
+  virtual bool IsActive() = 0;
 };
 
 // The small window shown while the game file is read.
@@ -53,6 +65,7 @@ struct Platform {
   IDialogs *Dialogs = nullptr;
   ILoadingWindow *LoadingWindow = nullptr;
   IMessagePump *MessagePump = nullptr;
+  IGameWindow *Window = nullptr;  // none counts as active
 
   // What the running game needs besides dialogs.
   IClock *Clock = nullptr;
@@ -67,3 +80,6 @@ void SetCurrentPlatform(const Platform &platform);
 
 // Shows a plain message box through the current platform.
 void ShowMessage(const std::string &text);
+
+// Whether the game window is the active window.
+bool GameWindowActive();

@@ -1,6 +1,7 @@
 #include "runtime/Run_Main.h"
 
 #include "Game_Data.h"
+#include "Help_Main.h"
 #include "Support_Math.h"
 #include "Support_Random.h"
 #include "graphics/Graphics_Main.h"
@@ -56,7 +57,7 @@ void FunctionKeys() {
   InputStateRecord &input = InputState();
   int32_t key = input.KeyboardLastKey;
   if (key == 112 && settings.KeyF1Information) {
-    // The game information window joins with the forms; the key is taken meanwhile.
+    ShowGameInformation();
   } else if (key == 27 && settings.KeyEscapeEnds) {
     RequestEnd();
   } else if (key == 115 && settings.KeyF4FullScreen) {
@@ -405,8 +406,7 @@ void Step() {
   CRunningRoom *current = CurrentRoom();
   if (!current) return;
   CRunningRoom &room = *current;
-  // Without a window the game is never inactive, so FreezeWhenInactive has nothing to do
-  // until the window exists.
+  if (LanguageGame().Settings.FreezeWhenInactive && !GameWindowActive()) return;
   FunctionKeys();
   for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
     CInstance *instance = room.InstanceAt(i);

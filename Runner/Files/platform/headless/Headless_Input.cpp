@@ -21,6 +21,8 @@ constexpr EventSyntax kEvents[] = {
     {"mouseup", InputEventKind::MouseUp, 1, "mouseup left|right|middle"},
     {"close", InputEventKind::Close, 0, "close"},
     {"joystick", InputEventKind::Joystick, 5, "joystick N X Y Z BUTTONS"},
+    {"deactivate", InputEventKind::Deactivate, 0, "deactivate"},
+    {"activate", InputEventKind::Activate, 0, "activate"},
 };
 
 bool ParseNumber(const std::string &word, int64_t low, int64_t high, const char *what, int &out,
@@ -82,6 +84,8 @@ bool ParseEventLine(const std::string &line, InputEvent &event, std::string &mes
     case InputEventKind::MouseUp:
       return ParseButton(args[0], event.Button, message);
     case InputEventKind::Close:
+    case InputEventKind::Deactivate:
+    case InputEventKind::Activate:
       return true;
     case InputEventKind::Joystick:
       return ParseNumber(args[0], 1, 2, "joystick", event.Code, message) &&
@@ -128,6 +132,10 @@ void HeadlessInput::Deliver(const InputEvent &event) {
       Joystick->Sticks[event.Code - 1] = JoystickState{event.X, event.Y, event.Z, event.Buttons};
     return;
   }
+  if (event.Kind == InputEventKind::Deactivate || event.Kind == InputEventKind::Activate) {
+    if (Window) Window->Active = event.Kind == InputEventKind::Activate;
+    return;
+  }
   if (!sink_) return;
   switch (event.Kind) {
     case InputEventKind::KeyDown:
@@ -152,6 +160,8 @@ void HeadlessInput::Deliver(const InputEvent &event) {
       sink_->CloseRequest();
       break;
     case InputEventKind::Joystick:
+    case InputEventKind::Deactivate:
+    case InputEventKind::Activate:
       break;
   }
 }

@@ -4,10 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform_Input.h"
+#include "platform/Platform.h"
 #include "platform/headless/Headless_Script.h"
 
-enum class InputEventKind { KeyDown, KeyUp, Char, MouseMove, MouseDown, MouseUp, Close, Joystick };
+enum class InputEventKind {
+  KeyDown,
+  KeyUp,
+  Char,
+  MouseMove,
+  MouseDown,
+  MouseUp,
+  Close,
+  Joystick,
+  Deactivate,
+  Activate
+};
 
 // One line of an input script: `STEP EVENT ARGS`.
 struct InputEvent {
@@ -22,7 +33,8 @@ struct InputEvent {
 
 // Reads an input script: one event a line, `STEP EVENT ARGS` with EVENT one of
 // keydown VK, keyup VK, char CODE, mousemove X Y, mousedown BUTTON, mouseup BUTTON (left,
-// right or middle), close, joystick N X Y Z BUTTONS. Keys are 1 to 255, characters 0 to
+// right or middle), close, joystick N X Y Z BUTTONS, deactivate, activate (another window
+// takes the keys, the game window gets them back). Keys are 1 to 255, characters 0 to
 // 255, joysticks 1 or 2 with axes 0 to 65535 and buttons 0 to 15 (bits 1, 2, 4, 8).
 // The events come back in file order; steps need not be in order.
 bool ParseInputScript(const std::string &text, std::vector<InputEvent> &events, ScriptError &error);
@@ -33,6 +45,14 @@ class HeadlessJoystick : public IJoystick {
   std::optional<JoystickState> Sticks[2];
 
   bool Read(int joystick, JoystickState &state) override;
+};
+
+// A game window that is active unless the input script says otherwise.
+class HeadlessWindow : public IGameWindow {
+ public:
+  bool Active = true;
+
+  bool IsActive() override { return Active; }
 };
 
 // Scripted input. Events are delivered by the message pump: each message point delivers
@@ -52,6 +72,8 @@ class HeadlessInput : public IInput {
   int MouseY = 0;
   // Receives the joystick lines.
   HeadlessJoystick *Joystick = nullptr;
+  // Receives the deactivate and activate lines.
+  HeadlessWindow *Window = nullptr;
 
  private:
   void Deliver(const InputEvent &event);

@@ -1,5 +1,8 @@
 #include "platform/headless/Headless_Platform.h"
 
+#include "Help_Main.h"
+#include "Help_Rtf.h"
+
 std::string EscapeDialogText(const std::string &text) {
   std::string out;
   out.reserve(text.size());
@@ -56,15 +59,21 @@ ErrorChoice HeadlessDialogs::ShowError(const std::string &text, bool canIgnore) 
                                                             : ErrorChoice::Abort;
 }
 
+void HeadlessDialogs::ShowGameInformation(const CGameInformation &information) {
+  Record("info", RichTextPlainText(information.Text));
+}
+
 HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
     : Store(storeFile.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storeFile)),
       previous_(CurrentPlatform()) {
   MessagePump.Input = &Input;
   Input.Joystick = &Joystick;
+  Input.Window = &Window;
   Platform platform;
   platform.Dialogs = &Dialogs;
   platform.LoadingWindow = &LoadingWindow;
   platform.MessagePump = &MessagePump;
+  platform.Window = &Window;
   platform.Clock = &Clock;
   platform.Input = &Input;
   platform.Joystick = &Joystick;

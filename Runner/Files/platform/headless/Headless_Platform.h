@@ -29,6 +29,9 @@ class HeadlessDialogs : public IDialogs {
   std::function<void()> OnMisfit;
 
   bool ShowQuestion(const std::string &text) override;
+  // Logs the page's plain text (see RichTextPlainText) and closes it at once; it takes no
+  // answer.
+  void ShowGameInformation(const CGameInformation &information) override;
 
  protected:
   void Record(const std::string &kind, const std::string &text);
@@ -79,6 +82,7 @@ class HeadlessPlatform {
   HeadlessClock Clock;
   HeadlessInput Input;
   HeadlessJoystick Joystick;
+  HeadlessWindow Window;
   std::unique_ptr<SqliteStore> Store;
 
  private:

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "Forms/THelpForm.h"
+
 QString BytesToQString(const std::string &bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
@@ -40,4 +42,13 @@ bool QtDialogs::ShowQuestion(const std::string &text) {
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::ShowGameInformation(const CGameInformation &information) {
+  THelpForm form(information);
+  form.exec();
+}
+
+bool QtGameWindow::IsActive() {
+  return window_->isActiveWindow();
 }

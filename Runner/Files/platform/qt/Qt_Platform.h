@@ -12,6 +12,17 @@ class QtDialogs : public IDialogs {
   void ShowMessage(const std::string &text) override;
   bool ShowQuestion(const std::string &text) override;
   ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
+  void ShowGameInformation(const CGameInformation &information) override;
+};
+
+// The game window as the running game sees it.
+class QtGameWindow : public IGameWindow {
+ public:
+  explicit QtGameWindow(QWidget *window) : window_(window) {}
+  bool IsActive() override;
+
+ private:
+  QWidget *window_;
 };
 
 class QtMessagePump : public IMessagePump {

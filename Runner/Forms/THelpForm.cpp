@@ -1,0 +1,49 @@
+#include "Forms/THelpForm.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "Help_Main.h"
+#include "Help_Rtf.h"
+
+THelpForm::THelpForm(const CGameInformation &information, QWidget *parent)
+    : QDialog(parent), Editor(this) {
+  setWindowTitle("Game Information");
+  resize(587, 367);
+  Editor.setReadOnly(true);
+  Editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette palette = Editor.palette();
+  uint32_t color = uint32_t(information.Color);
+  palette.setColor(QPalette::Base,
+                   QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
+  palette.setColor(QPalette::Text, Qt::black);
+  Editor.setPalette(palette);
+  ReadRichText(information.Text, *Editor.document());
+  Editor.setGeometry(rect());
+  // The form sees the keys before the box does.
+  Editor.installEventFilter(this);
+  CenterOnScreen();
+}
+
+void THelpForm::CenterOnScreen() {
+  if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  }
+}
+
+bool THelpForm::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void THelpForm::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  Editor.setGeometry(rect());
+}
