@@ -150,11 +150,13 @@ class RtfReader {
         Character(uint8_t(c));
         break;
       case '\'': {
-        int high = pos_ < in_.size() ? HexValue(in_[pos_]) : -1;
-        int low = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
-        if (high < 0 || low < 0) break;
-        pos_ += 2;
-        Character(uint8_t(high * 16 + low));
+        // A byte needs two hex digits; a broken escape shows nothing of itself.
+        int byte = 0, digits = 0;
+        while (digits < 2 && pos_ < in_.size() && HexValue(in_[pos_]) >= 0) {
+          byte = byte * 16 + HexValue(in_[pos_++]);
+          ++digits;
+        }
+        if (digits == 2) Character(uint8_t(byte));
         break;
       }
       case '*':

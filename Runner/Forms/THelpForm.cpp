@@ -24,13 +24,16 @@ THelpForm::THelpForm(const CGameInformation &information, QWidget *parent)
   Editor.setGeometry(rect());
   // The form sees the keys before the box does.
   Editor.installEventFilter(this);
-  CenterOnScreen();
 }
 
-void THelpForm::CenterOnScreen() {
+// The frame is known once the window is shown; the whole window, frame included, is centred.
+void THelpForm::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    QSize frame = frameGeometry().size();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
   }
 }
 

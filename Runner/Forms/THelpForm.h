@@ -16,7 +16,5 @@ class THelpForm : public QDialog {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
-
- private:
-  void CenterOnScreen();
+  void showEvent(QShowEvent *event) override;
 };
