@@ -46,7 +46,7 @@ const char *PlayUsage() {
          "  --seed S          add S to the random seed taken from the clock\n"
          "  --input FILE      input events, one a line: STEP EVENT ARGS (keydown VK, keyup VK,\n"
          "                    char CODE, mousemove X Y, mousedown|mouseup left|right|middle,\n"
-         "                    close, joystick N X Y Z BUTTONS)\n"
+         "                    close, joystick N X Y Z BUTTONS, deactivate, activate)\n"
          "  --dialogs FILE    dialog answers in order, one a line: ok, yes, no, abort, ignore,\n"
          "                    cancel, text STRING, color N, file PATH, menu N, name STRING\n"
          "  --frames DIR      write the picture of each step as DIR/frame-NNNNNN.png\n"
