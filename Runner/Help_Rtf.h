@@ -15,6 +15,6 @@ bool IsRichText(const std::string &bytes);
 // lines (bytes as Latin-1). Text without formatting of its own is black 12-point "Arial".
 void ReadRichText(const std::string &bytes, QTextDocument &document);
 
-// The page's plain text as Latin-1 bytes: paragraphs and line breaks end with a line feed,
+// The page's plain text as Latin-1 bytes: paragraph breaks and line breaks are line feeds,
 // characters beyond Latin-1 become '?'.
 std::string RichTextPlainText(const std::string &bytes);
