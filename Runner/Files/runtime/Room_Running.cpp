@@ -22,6 +22,9 @@ void SetCurrentRoom(CRunningRoom *room) {
 int32_t CurrentRoomIndex() {
   return currentRoomIndex;
 }
+void SetCurrentRoomIndex(int32_t index) {
+  currentRoomIndex = index;
+}
 
 std::vector<std::unique_ptr<CRunningRoom>> &RunningRooms() {
   static std::vector<std::unique_ptr<CRunningRoom>> rooms;
@@ -45,6 +48,8 @@ void CRunningRoom::CopyDefinition(const CRoom *definition) {
     Speed = definition->Speed;
     Width = definition->Width;
     Height = definition->Height;
+    Reserved1 = definition->Reserved1;
+    Reserved2 = definition->Reserved2;
     Persistent = definition->Persistent;
     BackgroundColor = definition->BackgroundColor;
     BackgroundShowColor = definition->BackgroundShowColor;

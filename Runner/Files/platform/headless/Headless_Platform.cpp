@@ -61,6 +61,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
       previous_(CurrentPlatform()) {
   MessagePump.Input = &Input;
   Input.Joystick = &Joystick;
+  Sound.Clock = &Clock;
   Platform platform;
   platform.Dialogs = &Dialogs;
   platform.LoadingWindow = &LoadingWindow;
@@ -69,6 +70,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
   platform.Input = &Input;
   platform.Joystick = &Joystick;
   platform.Store = Store.get();
+  platform.Sound = &Sound;
   SetCurrentPlatform(platform);
 }
 
