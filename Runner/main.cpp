@@ -68,10 +68,12 @@ int main(int argc, char **argv) {
     if (!path) path = AskForGameFile();
     CGameData &game = TheGame();
     if (path && LoadGameFile(*path, game) && PrepareGame(game)) {
-      runnerForm.hide();
-      // The game runs without a window of its own until the display arrives: the loop
-      // paces the steps, processes messages and shows the game's dialogs.
+      // Until the display arrives the game draws nothing: the loop paces the steps,
+      // processes messages and shows the game's dialogs, and a plain window takes the
+      // input (Escape or the close button end a game that allows it).
+      runnerForm.ShowForGame(&input);
       Run();
+      runnerForm.hide();
     }
     if (game.DebugMode)
       runnerForm.EndTimer.start();

@@ -1,12 +1,17 @@
 #include "Forms/TRunnerForm.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "Support_Math.h"
+#include "platform/qt/Qt_Input.h"
 #include "resources/Support_Image.h"
+#include "runtime/Run_Main.h"
 
 namespace {
 
@@ -14,9 +19,10 @@ QPixmap BarPicture(QColor top, QColor bottom) {
   QImage image(1, 16, QImage::Format_RGB32);
   for (int y = 0; y < 16; ++y) {
     double t = y / 15.0;
-    image.setPixel(0, y, qRgb(int(top.red() * (1 - t) + bottom.red() * t),
-                              int(top.green() * (1 - t) + bottom.green() * t),
-                              int(top.blue() * (1 - t) + bottom.blue() * t)));
+    image.setPixel(0, y,
+                   qRgb(int(top.red() * (1 - t) + bottom.red() * t),
+                        int(top.green() * (1 - t) + bottom.green() * t),
+                        int(top.blue() * (1 - t) + bottom.blue() * t)));
   }
   return QPixmap::fromImage(image);
 }
@@ -115,4 +121,40 @@ void TRunnerForm::Hide() {
   LoadFullShape.hide();
   LoadLabel.hide();
   hide();
+}
+
+void TRunnerForm::ShowForGame(QtInput *input) {
+  input_ = input;
+  for (QLabel *label : {&LoadImage, &LoadEmptyShape, &LoadFullShape, &LoadLabel}) label->hide();
+  setFixedSize(640, 480);
+  setMouseTracking(true);
+  CenterOnScreen();
+  show();
+  activateWindow();
+}
+
+void TRunnerForm::keyPressEvent(QKeyEvent *event) {
+  if (input_) input_->KeyPressEvent(*event);
+}
+void TRunnerForm::keyReleaseEvent(QKeyEvent *event) {
+  if (input_) input_->KeyReleaseEvent(*event);
+}
+void TRunnerForm::mouseMoveEvent(QMouseEvent *event) {
+  if (input_) input_->MouseMoveEvent(*event);
+}
+void TRunnerForm::mousePressEvent(QMouseEvent *event) {
+  if (input_) input_->MousePressEvent(*event);
+}
+void TRunnerForm::mouseReleaseEvent(QMouseEvent *event) {
+  if (input_) input_->MouseReleaseEvent(*event);
+}
+
+void TRunnerForm::closeEvent(QCloseEvent *event) {
+  // The game decides: the close button acts as Escape, which may end it.
+  if (input_ && GameRunning()) {
+    input_->CloseEvent();
+    event->ignore();
+    return;
+  }
+  event->accept();
 }

@@ -6,6 +6,8 @@
 
 #include "platform/Platform.h"
 
+class QtInput;
+
 // The small loading window: a picture, a progress bar over it and, in debug mode, the
 // name of the section being read.
 class TRunnerForm : public QWidget, public ILoadingWindow {
@@ -24,7 +26,20 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   QLabel LoadFullShape;
   QLabel LoadLabel;
 
+  // While a game runs the form stands in for the game window, which arrives with the
+  // display: it passes keys, mouse and the close button to the game.
+  void ShowForGame(QtInput *input);
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
  private:
+  QtInput *input_ = nullptr;
   void Layout();
   void CenterOnScreen();
 };

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "Forms/TRunnerForm.h"
+#include "platform/InputRecorder.h"
+#include "platform/qt/Qt_Input.h"
 #include "resources/Support_Bitmap24.h"
+#include "runtime/Run_Main.h"
 
 namespace {
 
@@ -40,3 +47,24 @@ TEST(LoadingWindow, WithoutTheBarOnlyThePictureShows) {
 }
 
 }  // namespace
+
+#ifdef VANTOR_TEST_WIDGETS
+TEST(LoadingWindow, DuringAGameItPassesInputAndTheCloseButtonToTheGame) {
+  TRunnerForm form;
+  QtInput input;
+  InputRecorder recorder;
+  input.SetSink(&recorder);
+  form.ShowForGame(&input);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &escape);
+  SetGameRunning(true);
+  QCloseEvent whileRunning;
+  QCoreApplication::sendEvent(&form, &whileRunning);
+  EXPECT_FALSE(whileRunning.isAccepted());
+  SetGameRunning(false);
+  QCloseEvent afterwards;
+  QCoreApplication::sendEvent(&form, &afterwards);
+  EXPECT_TRUE(afterwards.isAccepted());
+  EXPECT_EQ(recorder.Calls, (std::vector<std::string>{"down 27", "close"}));
+}
+#endif
