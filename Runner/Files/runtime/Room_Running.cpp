@@ -5,6 +5,7 @@
 #include "Game_Data.h"
 #include "graphics/Room_Draw.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Run_Command_Sound.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 
@@ -160,8 +161,8 @@ void LeaveRoom(bool gameEnding) {
       if (slot.get() == room) slot.reset();
     if (currentRoom == room) currentRoom = nullptr;
   }
-  // Load-on-use images and idle sound players are released here once graphics and sound
-  // keep them.
+  // Load-on-use images are released here too once graphics keeps them.
+  ReleaseIdleSounds();
 }
 
 void ChangeRoom(int32_t index) {
