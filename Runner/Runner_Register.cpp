@@ -2,6 +2,8 @@
 
 #include "dialogs/Function_Interaction.h"
 #include "runtime/Event_Action.h"
+#include "runtime/Function_Game.h"
+#include "runtime/Function_Misc.h"
 #include "script/Code_Constant.h"
 #include "script/Function_Math.h"
 #include "script/Variable_BuiltIn.h"
@@ -11,10 +13,15 @@ void RegisterBuiltIns() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // Function blocks, in this order: math and string; then graphics, game, file, interaction,
-  // and event and resource functions as their subsystems arrive.
+  // Function blocks, in this fixed order: math and string, graphics, game, file,
+  // interaction, event and resource. A block that arrives later takes its place in this
+  // list; numbers are given at start-up and never stored, so nothing else moves.
   RegisterMathFunctions();
+  // graphics
+  RegisterGameFunctions();
+  // file
   RegisterInteractionFunctions();
+  RegisterMiscFunctions();
   RegisterArgumentVariables();
   RegisterGameVariables();
   RegisterConstants();

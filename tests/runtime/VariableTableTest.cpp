@@ -83,7 +83,7 @@ TEST_F(GameVariables, WritingHasTheEffectsOfTheEntry) {
       {"image_scale = 2", "sprite_width + sprite_yoffset", "26"},
       {"sprite_index = 7", "image_number + sprite_width", "0"},
       {"", "image_number", "3"},
-      {"", "instance_id[instance_number]", "-4"},
+      {"", "instance_id[instance_number(all)]", "-4"},
       {"", "instance_id[0]", "100001"},
       {"", "room_first * 10 + room_last", "10"},
       {"room_caption = 5", "room_caption", "''"},

@@ -3,7 +3,7 @@
 // A scenario folder holds: project/ (the game, as vnt pack reads it), about.txt (one line:
 // what the scenario proves), expected.txt (the standard output of vnt play), and
 // optionally args.txt (further options on one line), input.txt, dialogs.txt and
-// status.txt (the exit status, 0 when missing).
+// status.txt (the exit status, 0 when missing). Each run starts in an empty working folder.
 
 #include <algorithm>
 
@@ -49,7 +49,17 @@ TEST_P(GameScenario, PrintsWhatItShould) {
   }
   arguments.push_back(game);
 
-  CommandResult first = RunVnt("play", arguments);
+  // Each run plays in a fresh folder of its own, where the game's relative files (saved
+  // games) go.
+  auto playIn = [&](const std::string &name) {
+    fs::path previous = fs::current_path();
+    fs::create_directories(Path(name));
+    fs::current_path(Path(name));
+    CommandResult result = RunVnt("play", arguments);
+    fs::current_path(previous);
+    return result;
+  };
+  CommandResult first = playIn("first");
   std::string status = ReadBytes(folder / "status.txt");
   EXPECT_EQ(first.Status, status.empty() ? 0 : std::stoi(status)) << first.Err;
   std::string expected = ReadBytes(folder / "expected.txt");
@@ -60,7 +70,7 @@ TEST_P(GameScenario, PrintsWhatItShould) {
     EXPECT_EQ(first.Out, expected);
 
   // The same game with the same input prints the same bytes.
-  CommandResult second = RunVnt("play", arguments);
+  CommandResult second = playIn("second");
   EXPECT_EQ(second.Out, first.Out);
   EXPECT_EQ(second.Status, first.Status);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Sound.h"
 #include "platform/Platform_Store.h"
 
 struct Bitmap24;
@@ -72,6 +73,7 @@ struct Platform {
   IInput *Input = nullptr;
   IJoystick *Joystick = nullptr;
   IStore *Store = nullptr;
+  ISoundDevice *Sound = nullptr;
 };
 
 // The process-wide platform; set once at start by the program (or a test).

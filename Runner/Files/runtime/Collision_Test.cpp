@@ -6,6 +6,7 @@
 #include "Game_Data.h"
 #include "Support_Math.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Instance_Designator.h"
 #include "runtime/Room_Running.h"
 #include "script/Code_Value.h"
 #include "script/Code_Variable.h"
@@ -43,21 +44,7 @@ class TrialPosition {
 
 template <class Test>
 CInstance *FirstOf(int object, Test test) {
-  CRunningRoom *room = CurrentRoom();
-  if (!room) return nullptr;
-  if (object == OWNER_ALL) {
-    for (int i = 0, count = room->InstanceCount(); i < count; ++i)
-      if (CInstance *candidate = room->InstanceAt(i); test(*candidate)) return candidate;
-    return nullptr;
-  }
-  if (object >= FirstInstanceId) {
-    CInstance *candidate = room->FindInstance(object);
-    return candidate && test(*candidate) ? candidate : nullptr;
-  }
-  for (int i = 0, count = room->ObjectInstanceCount(object); i < count; ++i)
-    if (CInstance *candidate = room->ObjectInstanceAt(object, i); test(*candidate))
-      return candidate;
-  return nullptr;
+  return FirstDesignated(object, [&](const CInstance &candidate) { return test(candidate); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Game_Data.h"
 #include "Support_Math.h"
+#include "runtime/Action_Arguments.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Main.h"
 
@@ -62,4 +63,7 @@ void RegisterActionLibrary() {
   RegisterAction(65, false, false, InheritedEvent);
   RegisterAction(22, false, false, EndTheGame);
   RegisterAction(60, false, false, RestartTheGame);
+  RegisterMotionActions();
+  RegisterInstanceAndGameActions();
+  RegisterQuestionActions();
 }

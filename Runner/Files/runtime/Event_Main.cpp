@@ -137,6 +137,14 @@ void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine
   ActionTable()[size_t(number)] = {question, usesAppliesTo, routine ? routine : DefaultAction};
 }
 
+bool ActionIsQuestion(int number) {
+  return number >= 0 && number < ActionTableSize && ActionTable()[size_t(number)].Question;
+}
+
+bool ActionUsesAppliesTo(int number) {
+  return number >= 0 && number < ActionTableSize && ActionTable()[size_t(number)].UsesAppliesTo;
+}
+
 void SetEventObserver(EventObserver observer) {
   Observer() = std::move(observer);
 }

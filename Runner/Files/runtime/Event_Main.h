@@ -37,6 +37,9 @@ constexpr int ActionTableSize = 201;
 void ResetActionTable();
 // Shows "Internal Error: Adding undefined action function." for a number outside 0..200.
 void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine routine);
+// How the interpreter treats an action number; false for numbers outside the table.
+bool ActionIsQuestion(int number);
+bool ActionUsesAppliesTo(int number);
 
 // Called for every event performed, nested ones included, before its actions run, with
 // the kind and the number under which it was found. For tracing a run.

@@ -5,6 +5,7 @@
 #include "Game_Data.h"
 #include "graphics/Room_Draw.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Run_Command_Sound.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 
@@ -21,6 +22,9 @@ void SetCurrentRoom(CRunningRoom *room) {
 }
 int32_t CurrentRoomIndex() {
   return currentRoomIndex;
+}
+void SetCurrentRoomIndex(int32_t index) {
+  currentRoomIndex = index;
 }
 
 std::vector<std::unique_ptr<CRunningRoom>> &RunningRooms() {
@@ -45,6 +49,8 @@ void CRunningRoom::CopyDefinition(const CRoom *definition) {
     Speed = definition->Speed;
     Width = definition->Width;
     Height = definition->Height;
+    Reserved1 = definition->Reserved1;
+    Reserved2 = definition->Reserved2;
     Persistent = definition->Persistent;
     BackgroundColor = definition->BackgroundColor;
     BackgroundShowColor = definition->BackgroundShowColor;
@@ -155,8 +161,8 @@ void LeaveRoom(bool gameEnding) {
       if (slot.get() == room) slot.reset();
     if (currentRoom == room) currentRoom = nullptr;
   }
-  // Load-on-use images and idle sound players are released here once graphics and sound
-  // keep them.
+  // Load-on-use images are released here too once graphics keeps them.
+  ReleaseIdleSounds();
 }
 
 void ChangeRoom(int32_t index) {

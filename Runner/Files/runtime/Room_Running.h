@@ -21,6 +21,7 @@ class CRunningRoom {
   std::string Caption;
   int32_t Speed = 20;
   int32_t Width = 640, Height = 480;
+  int32_t Reserved1 = 0, Reserved2 = 0;
   bool Persistent = false;
   int32_t BackgroundColor = 12632256;
   bool BackgroundShowColor = true;
@@ -71,6 +72,8 @@ CRunningRoom *CurrentRoom();
 void SetCurrentRoom(CRunningRoom *room);
 // Its index (the script variable `room`).
 int32_t CurrentRoomIndex();
+// For a loaded game, which names its room by index.
+void SetCurrentRoomIndex(int32_t index);
 
 // The running copy of each room, one slot per room index; empty until first entered and
 // again after a room that is not persistent was left.

@@ -10,6 +10,7 @@
 #include "runtime/Collision_Test.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Save.h"
 #include "script/Code_Variable.h"
 
 namespace {
@@ -62,8 +63,10 @@ void FunctionKeys() {
     RequestEnd();
   } else if (key == 115 && settings.KeyF4FullScreen) {
     if (!settings.ExclusiveMode) SetFullScreen(!DisplayState().FullScreen);
-  } else if ((key == 116 || key == 117) && settings.KeyF5F6SaveLoad) {
-    // Saving and loading join with the saved-game format.
+  } else if (key == 116 && settings.KeyF5F6SaveLoad) {
+    SaveGame(QuickSaveFileName());
+  } else if (key == 117 && settings.KeyF5F6SaveLoad) {
+    LoadGame(QuickSaveFileName());
   } else {
     return;
   }
@@ -195,7 +198,7 @@ void Loop() {
     Step();
     int32_t request = state.RoomRequest;
     if (request == LoadRequest) {
-      // Loading a saved game joins with the saved-game format; the request is dropped.
+      LoadGame(state.LoadFileName);
       ClearRoomRequest();
     } else if (request == RestartRequest) {
       EndGame();
@@ -403,11 +406,13 @@ void Stop() {
 void Step() {
   RunStateRecord &state = RunState();
   ++state.StepCount;
+  if (!CurrentRoom()) return;
+  if (LanguageGame().Settings.FreezeWhenInactive && !GameWindowActive()) return;
+  FunctionKeys();
+  // F6 may have put loaded rooms in place of the running ones.
   CRunningRoom *current = CurrentRoom();
   if (!current) return;
   CRunningRoom &room = *current;
-  if (LanguageGame().Settings.FreezeWhenInactive && !GameWindowActive()) return;
-  FunctionKeys();
   for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
     CInstance *instance = room.InstanceAt(i);
     instance->xprevious = instance->x;

@@ -69,6 +69,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
   MessagePump.Input = &Input;
   Input.Joystick = &Joystick;
   Input.Window = &Window;
+  Sound.Clock = &Clock;
   Platform platform;
   platform.Dialogs = &Dialogs;
   platform.LoadingWindow = &LoadingWindow;
@@ -78,6 +79,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
   platform.Input = &Input;
   platform.Joystick = &Joystick;
   platform.Store = Store.get();
+  platform.Sound = &Sound;
   SetCurrentPlatform(platform);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/headless/Headless_Answers.h"
 #include "platform/headless/Headless_Clock.h"
 #include "platform/headless/Headless_Input.h"
+#include "platform/headless/Headless_Sound.h"
 
 // Dialogs without a screen: every dialog shown becomes one line "KIND: TEXT" (carriage
 // returns, line feeds and backslashes escaped) passed to the sink and kept in `Log`.
@@ -83,6 +84,7 @@ class HeadlessPlatform {
   HeadlessInput Input;
   HeadlessJoystick Joystick;
   HeadlessWindow Window;
+  HeadlessSound Sound;
   std::unique_ptr<SqliteStore> Store;
 
  private:

@@ -1,0 +1,311 @@
+#include "runtime/Function_Game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game_Data.h"
+#include "Support_Math.h"
+#include "runtime/Collision_Test.h"
+#include "runtime/Instance_Class.h"
+#include "runtime/Room_Running.h"
+#include "runtime/Run_Command.h"
+#include "runtime/Run_Command_Game.h"
+#include "runtime/Run_Command_Sound.h"
+#include "runtime/Run_Main.h"
+#include "runtime/Run_Save.h"
+#include "script/Code_Variable.h"
+#include "script/Function_Registry.h"
+
+namespace {
+
+// Every routine has the registry's signature; each uses the parts it needs.
+#define FUNCTION(name)                                                                \
+  void name([[maybe_unused]] CInstance *self, [[maybe_unused]] CInstance *other, int, \
+            [[maybe_unused]] const RValue *args, [[maybe_unused]] RValue &result)
+
+double Number(const RValue *args, int i) {
+  return args[i].Real;
+}
+int32_t Integer(const RValue *args, int i) {
+  return RealToInt(args[i].Real);
+}
+// Yes from 0.5 on, not rounded: move_bounce(0.5) is precise.
+bool Flag(const RValue *args, int i) {
+  return ConditionTrue(args[i].Real);
+}
+void Bool(RValue &result, bool value) {
+  result.SetReal(value ? 1 : 0);
+}
+// An instance's id, or -4 for none.
+void Id(RValue &result, const CInstance *instance) {
+  result.SetReal(instance ? instance->id : OWNER_NOONE);
+}
+bool Alive(const CInstance *instance) {
+  return instance && !instance->Destroyed;
+}
+
+// Places and motion.
+
+FUNCTION(PlaceFreeFunction) {
+  if (self) Bool(result, PlaceFree(*self, Number(args, 0), Number(args, 1)));
+}
+FUNCTION(PlaceEmptyFunction) {
+  if (self) Bool(result, PlaceEmpty(*self, Number(args, 0), Number(args, 1)));
+}
+FUNCTION(PlaceMeetingFunction) {
+  if (self) Bool(result, PlaceMeeting(*self, Number(args, 0), Number(args, 1), Integer(args, 2)));
+}
+FUNCTION(PlaceSnappedFunction) {
+  if (self) Bool(result, IsSnapped(*self, Number(args, 0), Number(args, 1)));
+}
+FUNCTION(MoveRandomFunction) {
+  if (self) MoveRandom(*self, Number(args, 0), Number(args, 1));
+}
+FUNCTION(MoveSnapFunction) {
+  if (self) MoveSnap(*self, Number(args, 0), Number(args, 1));
+}
+FUNCTION(MoveTowardsPointFunction) {
+  if (self) MoveTowardsPoint(*self, Number(args, 0), Number(args, 1), Number(args, 2));
+}
+FUNCTION(MoveContactFunction) {
+  if (self) MoveContact(*self, Number(args, 0));
+}
+FUNCTION(MoveBounceFunction) {
+  if (self) MoveBounce(*self, Flag(args, 0), false);
+}
+FUNCTION(MoveBounceAllFunction) {
+  if (self) MoveBounce(*self, Flag(args, 0), true);
+}
+FUNCTION(MotionSetFunction) {
+  if (!self) return;
+  self->SetDirection(Number(args, 0));
+  self->SetSpeed(Number(args, 1));
+}
+FUNCTION(MotionAddFunction) {
+  if (self) self->AddMotion(Number(args, 0), Number(args, 1));
+}
+
+// 0 inside or on the box.
+FUNCTION(DistanceToPointFunction) {
+  if (!self) return;
+  double x = Number(args, 0), y = Number(args, 1);
+  double dx = self->bbox_right < x  ? x - self->bbox_right
+              : self->bbox_left > x ? x - self->bbox_left
+                                    : 0;
+  double dy = self->bbox_bottom < y ? y - self->bbox_bottom
+              : self->bbox_top > y  ? y - self->bbox_top
+                                    : 0;
+  result.SetReal(std::sqrt(dx * dx + dy * dy));
+}
+
+// 1000000 when no instance matches.
+FUNCTION(DistanceToObjectFunction) {
+  if (!self) return;
+  int32_t object = Integer(args, 0);
+  double best = 1000000;
+  CRunningRoom *room = CurrentRoom();
+  for (int i = 0, count = room ? room->InstanceCount() : 0; i < count; ++i) {
+    const CInstance *j = room->InstanceAt(i);
+    if (j->Destroyed || j == self) continue;
+    bool matches = object == OWNER_ALL || (object == OWNER_OTHER && j == other) ||
+                   object == j->object_index || object == j->id;
+    if (!matches) continue;
+    double dx = self->bbox_right < j->bbox_left ? j->bbox_left - self->bbox_right : 0;
+    if (j->bbox_right < self->bbox_left) dx = j->bbox_right - self->bbox_left;
+    double dy = self->bbox_bottom < j->bbox_top ? j->bbox_top - self->bbox_bottom : 0;
+    if (j->bbox_bottom < self->bbox_top) dy = j->bbox_bottom - self->bbox_top;
+    best = std::min(best, std::sqrt(dx * dx + dy * dy));
+  }
+  result.SetReal(best);
+}
+
+// Instances.
+
+FUNCTION(InstanceFindFunction) {
+  Id(result, FindInstance(Integer(args, 0), Integer(args, 1)));
+}
+FUNCTION(InstanceExistsFunction) {
+  int32_t object = Integer(args, 0);
+  Bool(result, object == OWNER_SELF    ? Alive(self)
+               : object == OWNER_OTHER ? Alive(other)
+                                       : InstanceExists(object));
+}
+FUNCTION(InstanceNumberFunction) {
+  int32_t object = Integer(args, 0);
+  result.SetReal(object == OWNER_SELF    ? Alive(self)
+                 : object == OWNER_OTHER ? Alive(other)
+                                         : CountInstances(object));
+}
+FUNCTION(InstancePositionFunction) {
+  Id(result, InstanceAtPoint(Integer(args, 2), Number(args, 0), Number(args, 1)));
+}
+FUNCTION(InstanceNearestFunction) {
+  Id(result, NearestInstance(Integer(args, 2), Number(args, 0), Number(args, 1)));
+}
+FUNCTION(InstanceFurthestFunction) {
+  Id(result, FurthestInstance(Integer(args, 2), Number(args, 0), Number(args, 1)));
+}
+FUNCTION(InstancePlaceFunction) {
+  if (self) Id(result, InstancePlace(*self, Integer(args, 2), Number(args, 0), Number(args, 1)));
+}
+// -4 when the object does not exist (after its report).
+FUNCTION(InstanceCreateFunction) {
+  Id(result, CreateInstance(Integer(args, 2), Number(args, 0), Number(args, 1)));
+}
+FUNCTION(InstanceChangeFunction) {
+  if (self) ChangeInstance(*self, Integer(args, 0), Flag(args, 1));
+}
+FUNCTION(InstanceDestroyFunction) {
+  if (self) DestroyInstance(*self);
+}
+FUNCTION(InstanceSpriteFunction) {
+  if (self) SetInstanceSprite(*self, Integer(args, 0));
+}
+// It takes no object, so it asks about every instance.
+FUNCTION(PositionEmptyFunction) {
+  Bool(result, !PositionMeeting(OWNER_ALL, Number(args, 0), Number(args, 1)));
+}
+FUNCTION(PositionMeetingFunction) {
+  Bool(result, PositionMeeting(Integer(args, 2), Number(args, 0), Number(args, 1)));
+}
+FUNCTION(PositionDestroyFunction) {
+  DestroyAtPoint(Number(args, 0), Number(args, 1));
+}
+FUNCTION(PositionChangeFunction) {
+  ChangeAtPoint(Integer(args, 2), Flag(args, 3), Number(args, 0), Number(args, 1));
+}
+
+// Rooms and game. Room changes take the transition the game set last.
+
+const RunStateRecord &Transition() {
+  return RunState();
+}
+
+FUNCTION(RoomGotoFunction) {
+  const RunStateRecord &t = Transition();
+  RoomGoto(Integer(args, 0), t.TransitionKind, t.TransitionTime, t.TransitionSteps);
+}
+FUNCTION(RoomGotoPreviousFunction) {
+  const RunStateRecord &t = Transition();
+  RoomGotoPrevious(t.TransitionKind, t.TransitionTime, t.TransitionSteps);
+}
+FUNCTION(RoomGotoNextFunction) {
+  const RunStateRecord &t = Transition();
+  RoomGotoNext(t.TransitionKind, t.TransitionTime, t.TransitionSteps);
+}
+FUNCTION(RoomPreviousFunction) {
+  int32_t room = Integer(args, 0);
+  const CGameData &game = LanguageGame();
+  bool none = !game.Rooms.Exists(room) || room == game.RoomOrder.FirstRoom();
+  result.SetReal(none ? -1 : game.RoomOrder.PreviousRoom(room));
+}
+FUNCTION(RoomNextFunction) {
+  int32_t room = Integer(args, 0);
+  const CGameData &game = LanguageGame();
+  bool none = !game.Rooms.Exists(room) || room == game.RoomOrder.LastRoom();
+  result.SetReal(none ? -1 : game.RoomOrder.NextRoom(room));
+}
+FUNCTION(RoomRestartFunction) {
+  const RunStateRecord &t = Transition();
+  RoomRestart(t.TransitionKind, t.TransitionTime, t.TransitionSteps);
+}
+FUNCTION(GameEndFunction) {
+  RequestEnd();
+}
+FUNCTION(GameRestartFunction) {
+  RequestRestart();
+}
+// Carried out after the step, as the load action is: the code that calls it, and the
+// instances it runs on, stay valid until the step is over.
+FUNCTION(GameLoadFunction) {
+  RequestLoad(args[0].Str);
+}
+FUNCTION(GameSaveFunction) {
+  SaveGame(args[0].Str);
+}
+FUNCTION(SleepFunction) {
+  SleepFor(Integer(args, 0), false);
+}
+
+// Sounds.
+
+FUNCTION(SoundIsPlayingFunction) {
+  Bool(result, SoundIsPlaying(Integer(args, 0)));
+}
+FUNCTION(SoundPlayFunction) {
+  PlaySound(Integer(args, 0), false);
+}
+FUNCTION(SoundLoopFunction) {
+  PlaySound(Integer(args, 0), true);
+}
+FUNCTION(SoundStopFunction) {
+  StopSound(Integer(args, 0));
+}
+FUNCTION(SoundPanFunction) {
+  SetSoundPan(Integer(args, 0), Number(args, 1));
+}
+FUNCTION(SoundVolumeFunction) {
+  SetSoundVolume(Integer(args, 0), Number(args, 1));
+}
+FUNCTION(SoundFrequencyFunction) {
+  SetSoundFrequency(Integer(args, 0), Number(args, 1));
+}
+
+#undef FUNCTION
+
+}  // namespace
+
+void RegisterGameFunctions() {
+  RegisterFunction("place_free", PlaceFreeFunction, 2);
+  RegisterFunction("place_empty", PlaceEmptyFunction, 2);
+  RegisterFunction("place_meeting", PlaceMeetingFunction, 3);
+  RegisterFunction("place_snapped", PlaceSnappedFunction, 2);
+  RegisterFunction("move_random", MoveRandomFunction, 2);
+  RegisterFunction("move_snap", MoveSnapFunction, 2);
+  RegisterFunction("move_towards_point", MoveTowardsPointFunction, 3);
+  RegisterFunction("move_contact", MoveContactFunction, 1);
+  RegisterFunction("move_bounce", MoveBounceFunction, 1);
+  RegisterFunction("move_bounce_solid", MoveBounceFunction, 1);
+  RegisterFunction("move_bounce_all", MoveBounceAllFunction, 1);
+  RegisterFunction("motion_set", MotionSetFunction, 2);
+  RegisterFunction("motion_add", MotionAddFunction, 2);
+  RegisterFunction("distance_to_point", DistanceToPointFunction, 2);
+  RegisterFunction("distance_to_object", DistanceToObjectFunction, 1);
+
+  RegisterFunction("instance_find", InstanceFindFunction, 2);
+  RegisterFunction("instance_exists", InstanceExistsFunction, 1);
+  RegisterFunction("instance_number", InstanceNumberFunction, 1);
+  RegisterFunction("instance_position", InstancePositionFunction, 3);
+  RegisterFunction("instance_nearest", InstanceNearestFunction, 3);
+  RegisterFunction("instance_furthest", InstanceFurthestFunction, 3);
+  RegisterFunction("instance_place", InstancePlaceFunction, 3);
+  RegisterFunction("instance_create", InstanceCreateFunction, 3);
+  RegisterFunction("instance_change", InstanceChangeFunction, 2);
+  RegisterFunction("instance_destroy", InstanceDestroyFunction, 0);
+  RegisterFunction("instance_sprite", InstanceSpriteFunction, 1);
+  RegisterFunction("position_empty", PositionEmptyFunction, 2);
+  RegisterFunction("position_meeting", PositionMeetingFunction, 3);
+  RegisterFunction("position_destroy", PositionDestroyFunction, 2);
+  RegisterFunction("position_change", PositionChangeFunction, 4);
+
+  RegisterFunction("room_goto", RoomGotoFunction, 1);
+  RegisterFunction("room_goto_previous", RoomGotoPreviousFunction, 0);
+  RegisterFunction("room_goto_next", RoomGotoNextFunction, 0);
+  RegisterFunction("room_previous", RoomPreviousFunction, 1);
+  RegisterFunction("room_next", RoomNextFunction, 1);
+  RegisterFunction("room_resart", RoomRestartFunction, 0);
+  RegisterFunction("game_end", GameEndFunction, 0);
+  RegisterFunction("game_restart", GameRestartFunction, 0);
+  RegisterFunction("game_load", GameLoadFunction, 1);
+  RegisterFunction("game_save", GameSaveFunction, 1);
+
+  RegisterFunction("sound_isplaying", SoundIsPlayingFunction, 1);
+  RegisterFunction("sound_play", SoundPlayFunction, 1);
+  RegisterFunction("sound_loop", SoundLoopFunction, 1);
+  RegisterFunction("sound_stop", SoundStopFunction, 1);
+  RegisterFunction("sound_pan", SoundPanFunction, 2);
+  RegisterFunction("sound_volume", SoundVolumeFunction, 2);
+  RegisterFunction("sound_frequency", SoundFrequencyFunction, 2);
+  // Registered last, after the sounds.
+  RegisterFunction("sleep", SleepFunction, 1);
+}

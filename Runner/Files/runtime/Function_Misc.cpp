@@ -1,0 +1,65 @@
+#include "runtime/Function_Misc.h"
+
+#include "Support_Math.h"
+#include "runtime/Event_Main.h"
+#include "runtime/Run_Command_Sound.h"
+#include "script/Function_Registry.h"
+
+namespace {
+
+#define FUNCTION(name)                                                                \
+  void name([[maybe_unused]] CInstance *self, [[maybe_unused]] CInstance *other, int, \
+            [[maybe_unused]] const RValue *args, [[maybe_unused]] RValue &)
+
+int32_t Integer(const RValue *args, int i) {
+  return RealToInt(args[i].Real);
+}
+
+// The performed event sees the caller's other as its other; the running-event record is
+// the caller's again afterwards.
+FUNCTION(EventPerformFunction) {
+  PerformEvent(self, other, Integer(args, 0), Integer(args, 1));
+}
+FUNCTION(EventUserFunction) {
+  PerformEvent(self, other, 7, Integer(args, 0) + 10);
+}
+FUNCTION(EventPerformObjectFunction) {
+  PerformObjectEvent(self, other, Integer(args, 0), Integer(args, 1), Integer(args, 2));
+}
+FUNCTION(EventInheritedFunction) {
+  PerformInheritedEvent(self, other);
+}
+
+// Sprite and background images are built on demand by the drawing code, which keeps no
+// cache of its own yet; until it does, there is nothing to discard or rebuild.
+FUNCTION(ImageCacheFunction) {}
+
+FUNCTION(SoundDiscardFunction) {
+  DiscardSound(Integer(args, 0));
+}
+FUNCTION(SoundRestoreFunction) {
+  RestoreSound(Integer(args, 0));
+}
+// The clean-up of every room end: load-on-use images (none are cached yet), then the idle
+// players of load-on-use sounds.
+FUNCTION(DiscardAllFunction) {
+  ReleaseIdleSounds();
+}
+
+#undef FUNCTION
+
+}  // namespace
+
+void RegisterMiscFunctions() {
+  RegisterFunction("event_perform", EventPerformFunction, 2);
+  RegisterFunction("event_user", EventUserFunction, 1);
+  RegisterFunction("event_perform_object", EventPerformObjectFunction, 3);
+  RegisterFunction("event_inherited", EventInheritedFunction, 0);
+  RegisterFunction("sprite_discard", ImageCacheFunction, 1);
+  RegisterFunction("sprite_restore", ImageCacheFunction, 1);
+  RegisterFunction("background_discard", ImageCacheFunction, 1);
+  RegisterFunction("background_restore", ImageCacheFunction, 1);
+  RegisterFunction("sound_discard", SoundDiscardFunction, 1);
+  RegisterFunction("sound_restore", SoundRestoreFunction, 1);
+  RegisterFunction("discard_all", DiscardAllFunction, 0);
+}

@@ -1,0 +1,59 @@
+// The game and event blocks of the function registry: every name in its fixed order, each
+// with its number of arguments, the game block after the math and string functions and
+// the event block last.
+
+#include <utility>
+#include <vector>
+
+#include "RuntimeWorld.h"
+#include "script/Function_Registry.h"
+
+namespace {
+
+using Entries = std::vector<std::pair<const char *, int>>;
+
+// Checks that the entries follow one another from the first one's number; gives that
+// number.
+int32_t ExpectBlock(const Entries &entries) {
+  int32_t first = LookUpFunction(entries[0].first);
+  EXPECT_GE(first, 0) << entries[0].first;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i].first);
+    EXPECT_EQ(LookUpFunction(entries[i].first), first + int32_t(i));
+    EXPECT_EQ(FunctionArgumentCount(first + int32_t(i)), entries[i].second);
+  }
+  return first;
+}
+
+TEST(FunctionBlocks, GameAndEventFunctionsTakeTheirPlaces) {
+  RegisterBuiltIns();
+  const Entries game = {
+      {"place_free", 2},         {"place_empty", 2},        {"place_meeting", 3},
+      {"place_snapped", 2},      {"move_random", 2},        {"move_snap", 2},
+      {"move_towards_point", 3}, {"move_contact", 1},       {"move_bounce", 1},
+      {"move_bounce_solid", 1},  {"move_bounce_all", 1},    {"motion_set", 2},
+      {"motion_add", 2},         {"distance_to_point", 2},  {"distance_to_object", 1},
+      {"instance_find", 2},      {"instance_exists", 1},    {"instance_number", 1},
+      {"instance_position", 3},  {"instance_nearest", 3},   {"instance_furthest", 3},
+      {"instance_place", 3},     {"instance_create", 3},    {"instance_change", 2},
+      {"instance_destroy", 0},   {"instance_sprite", 1},    {"position_empty", 2},
+      {"position_meeting", 3},   {"position_destroy", 2},   {"position_change", 4},
+      {"room_goto", 1},          {"room_goto_previous", 0}, {"room_goto_next", 0},
+      {"room_previous", 1},      {"room_next", 1},          {"room_resart", 0},
+      {"game_end", 0},           {"game_restart", 0},       {"game_load", 1},
+      {"game_save", 1},          {"sound_isplaying", 1},    {"sound_play", 1},
+      {"sound_loop", 1},         {"sound_stop", 1},         {"sound_pan", 2},
+      {"sound_volume", 2},       {"sound_frequency", 2},    {"sleep", 1}};
+  ASSERT_EQ(game.size(), 48u);
+  const Entries events = {
+      {"event_perform", 2},      {"event_user", 1},         {"event_perform_object", 3},
+      {"event_inherited", 0},    {"sprite_discard", 1},     {"sprite_restore", 1},
+      {"background_discard", 1}, {"background_restore", 1}, {"sound_discard", 1},
+      {"sound_restore", 1},      {"discard_all", 0}};
+  int32_t gameFirst = ExpectBlock(game);
+  EXPECT_GT(gameFirst, LookUpFunction("string_lettersdigits"));
+  EXPECT_EQ(ExpectBlock(events), FunctionCount() - int32_t(events.size()));
+  EXPECT_EQ(LookUpFunction("room_restart"), -1);
+}
+
+}  // namespace
