@@ -1,6 +1,7 @@
 // The instance and game actions: create, change and destroy instances, set sprites and
 // alarms, change rooms, save and load, score and lives, messages and sounds.
 
+#include "Help_Main.h"
 #include "Game_Data.h"
 #include "runtime/Action_Arguments.h"
 #include "runtime/Event_Main.h"
@@ -124,6 +125,11 @@ bool MessageAction(CInstance *self, CInstance *other, const CAction &action) {
   return true;
 }
 
+bool GameInformationAction(CInstance *, CInstance *, const CAction &) {
+  ShowGameInformation();
+  return true;
+}
+
 bool ScreenModeAction(CInstance *self, CInstance *other, const CAction &action) {
   SetScreenMode(Args(self, other, action).Integer(0));
   return true;
@@ -160,6 +166,7 @@ void RegisterInstanceAndGameActions() {
   RegisterAction(19, false, false, ScoreAction);
   RegisterAction(52, false, false, LivesAction);
   RegisterAction(18, false, false, MessageAction);
+  RegisterAction(61, false, false, GameInformationAction);
   RegisterAction(62, false, false, ScreenModeAction);
   RegisterAction(17, false, false, PlaySoundAction);
   RegisterAction(39, false, false, StopSoundAction);
