@@ -28,9 +28,9 @@ struct CRoomInstance {
 constexpr int RoomLayerCount = 8;
 constexpr int RoomViewCount = 8;
 
-// A room definition as read from the game file.
-class CRoom {
- public:
+// What a room is apart from its instances: the part that a running room copies from its
+// definition and then changes.
+struct CRoomProperties {
   // A background layer of the room (not the background resource of the same name).
   struct CBackground {
     bool Visible = false;
@@ -51,15 +51,24 @@ class CRoom {
   std::array<CBackground, RoomLayerCount> Backgrounds;
   bool ViewsEnabled = false;
   std::array<CView, RoomViewCount> Views;
+
+  CBackground *Layer(int index) {
+    return index >= 0 && index < RoomLayerCount ? &Backgrounds[size_t(index)] : nullptr;
+  }
+  CView *View(int index) {
+    return index >= 0 && index < RoomViewCount ? &Views[size_t(index)] : nullptr;
+  }
+};
+
+// A room definition as read from the game file.
+class CRoom : public CRoomProperties {
+ public:
   std::vector<CRoomInstance> Instances;
 
   void Reset() { *this = CRoom(); }
   // A layer or view count above eight fails the record.
   bool Load(CStream &stream);
   void Save(CStream &stream) const;
-
-  CBackground *Layer(int index) { return index >= 0 && index < RoomLayerCount ? &Backgrounds[size_t(index)] : nullptr; }
-  CView *View(int index) { return index >= 0 && index < RoomViewCount ? &Views[size_t(index)] : nullptr; }
 };
 
 using CRoomList = ResourceList<CRoom>;

@@ -14,20 +14,9 @@
 // instances whose object is exactly that one, in the order they were added. Marked
 // instances stay in both lists until the room purges, so positions taken at the start of
 // a walk stay valid while events run.
-class CRunningRoom {
+class CRunningRoom : public CRoomProperties {
  public:
   explicit CRunningRoom(int objectCount = 0) { objectInstances_.resize(size_t(objectCount)); }
-
-  std::string Caption;
-  int32_t Speed = 20;
-  int32_t Width = 640, Height = 480;
-  int32_t Reserved1 = 0, Reserved2 = 0;
-  bool Persistent = false;
-  int32_t BackgroundColor = 12632256;
-  bool BackgroundShowColor = true;
-  std::array<CRoom::CBackground, RoomLayerCount> Backgrounds;
-  bool ViewsEnabled = false;
-  std::array<CView, RoomViewCount> Views;
 
   // Takes the definition's settings and a copy of each of its instances, ids included.
   void CopyDefinition(const CRoom *definition);
