@@ -33,6 +33,28 @@ TEST_F(Rooms, DepthSortIsStableWithHighestFirst) {
   EXPECT_EQ(Ids(), (std::vector<int>{100002, 100003, 100001, 100004}));
 }
 
+TEST_F(Rooms, ARunningCopyTakesTheSettingsButNotTheReservedValues) {
+  CRoom definition;
+  definition.Caption = "Level 1";
+  definition.Speed = 45;
+  definition.Reserved1 = 7;
+  definition.Reserved2 = -3;
+  definition.Backgrounds[2].HSpeed = 1.5;
+  definition.Views[7].Object = 4;
+  definition.Instances.push_back({10, 20, 0, 57});
+  CRunningRoom running(game.Objects.Count());
+  running.CopyDefinition(&definition);
+  EXPECT_EQ(running.Caption, "Level 1");
+  EXPECT_EQ(running.Speed, 45);
+  EXPECT_EQ(running.Backgrounds[2].HSpeed, 1.5);
+  EXPECT_EQ(running.Views[7].Object, 4);
+  EXPECT_EQ(running.Reserved1, 0);
+  EXPECT_EQ(running.Reserved2, 0);
+  ASSERT_EQ(running.InstanceCount(), 1);
+  EXPECT_EQ(running.InstanceAt(0)->id, 57);
+  EXPECT_EQ(running.InstanceAt(0)->xstart, 10);
+}
+
 TEST_F(Rooms, AddedInstancesTakeFreshIdsAndPurgeRemovesMarkedOnes) {
   MakeRoom();
   game.LastInstanceId = 100;

@@ -45,18 +45,11 @@ void FreeRunningRooms() {
 void CRunningRoom::CopyDefinition(const CRoom *definition) {
   int objectCount = LanguageGame().Objects.Count();
   if (definition) {
-    Caption = definition->Caption;
-    Speed = definition->Speed;
-    Width = definition->Width;
-    Height = definition->Height;
-    Reserved1 = definition->Reserved1;
-    Reserved2 = definition->Reserved2;
-    Persistent = definition->Persistent;
-    BackgroundColor = definition->BackgroundColor;
-    BackgroundShowColor = definition->BackgroundShowColor;
-    Backgrounds = definition->Backgrounds;
-    ViewsEnabled = definition->ViewsEnabled;
-    Views = definition->Views;
+    static_cast<CRoomProperties &>(*this) = *definition;
+    // The authoring tool's two values stay with the definition; a running room starts
+    // them at 0.
+    Reserved1 = 0;
+    Reserved2 = 0;
     for (const CRoomInstance &entry : definition->Instances) {
       auto instance = std::make_unique<CInstance>();
       instance->Create(entry.Id, entry.ObjectIndex, entry.X, entry.Y);
