@@ -6,6 +6,7 @@
 #include "Game_Data.h"
 #include "Support_Math.h"
 #include "runtime/Collision_Test.h"
+#include "runtime/Function_Arguments.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
@@ -18,17 +19,6 @@
 
 namespace {
 
-// Every routine has the registry's signature; each uses the parts it needs.
-#define FUNCTION(name)                                                                \
-  void name([[maybe_unused]] CInstance *self, [[maybe_unused]] CInstance *other, int, \
-            [[maybe_unused]] const RValue *args, [[maybe_unused]] RValue &result)
-
-double Number(const RValue *args, int i) {
-  return args[i].Real;
-}
-int32_t Integer(const RValue *args, int i) {
-  return RealToInt(args[i].Real);
-}
 // Yes from 0.5 on, not rounded: move_bounce(0.5) is precise.
 bool Flag(const RValue *args, int i) {
   return ConditionTrue(args[i].Real);
@@ -250,8 +240,6 @@ FUNCTION(SoundVolumeFunction) {
 FUNCTION(SoundFrequencyFunction) {
   SetSoundFrequency(Integer(args, 0), Number(args, 1));
 }
-
-#undef FUNCTION
 
 }  // namespace
 

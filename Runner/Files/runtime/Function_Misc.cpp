@@ -2,18 +2,11 @@
 
 #include "Support_Math.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Function_Arguments.h"
 #include "runtime/Run_Command_Sound.h"
 #include "script/Function_Registry.h"
 
 namespace {
-
-#define FUNCTION(name)                                                                \
-  void name([[maybe_unused]] CInstance *self, [[maybe_unused]] CInstance *other, int, \
-            [[maybe_unused]] const RValue *args, [[maybe_unused]] RValue &)
-
-int32_t Integer(const RValue *args, int i) {
-  return RealToInt(args[i].Real);
-}
 
 // The performed event sees the caller's other as its other; the running-event record is
 // the caller's again afterwards.
@@ -45,8 +38,6 @@ FUNCTION(SoundRestoreFunction) {
 FUNCTION(DiscardAllFunction) {
   ReleaseIdleSounds();
 }
-
-#undef FUNCTION
 
 }  // namespace
 
