@@ -200,6 +200,9 @@ void Loop() {
     if (request == LoadRequest) {
       LoadGame(state.LoadFileName);
       ClearRoomRequest();
+      // The step that asked for the load ended before its pressed bits were cleared, and a
+      // load keeps the input: without this the key would ask again in every step.
+      ClearInput();
     } else if (request == RestartRequest) {
       EndGame();
       StartGame();
