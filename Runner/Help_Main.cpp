@@ -1,10 +1,5 @@
 #include "Help_Main.h"
 
-#include "Game_Data.h"
-#include "platform/Platform.h"
-#include "runtime/Run_Main.h"
-#include "script/Code_Variable.h"
-
 bool LoadGameInformation(CStream &stream, CGameInformation &information) {
   information = CGameInformation();
   if (stream.ReadInt() != 400) return false;
@@ -18,11 +13,4 @@ void SaveGameInformation(CStream &stream, const CGameInformation &information) {
   stream.WriteInt(400);
   stream.WriteInt(information.Color);
   stream.WriteBlock(std::vector<uint8_t>(information.Text.begin(), information.Text.end()));
-}
-
-void ShowGameInformation() {
-  CGameData &game = LanguageGame();
-  if (game.Settings.ExclusiveMode) return;
-  if (IDialogs *dialogs = CurrentPlatform().Dialogs) dialogs->ShowGameInformation(game.Information);
-  ClearInput();
 }

@@ -15,7 +15,3 @@ struct CGameInformation {
 // False on a wrong version; the page is cleared first. Stream errors propagate.
 bool LoadGameInformation(CStream &stream, CGameInformation &information);
 void SaveGameInformation(CStream &stream, const CGameInformation &information);
-
-// The page in its own window, which the game waits for; nothing in exclusive mode. Keys
-// pressed meanwhile do not reach the game.
-void ShowGameInformation();

@@ -4,10 +4,10 @@
 #include "runtime/Event_Action.h"
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Misc.h"
+#include "runtime/Variable_BuiltIn_Game.h"
 #include "script/Code_Constant.h"
 #include "script/Function_Math.h"
 #include "script/Variable_BuiltIn.h"
-#include "script/Variable_BuiltIn_Game.h"
 
 void RegisterBuiltIns() {
   static bool registered = false;

@@ -183,11 +183,11 @@ TEST_F(Events, CodeAndScriptActionsRunWithSelfAndArguments) {
   auto script = std::make_unique<CScript>();
   script->Source = "global.got = argument0 + argument1 + argument2 + argument3";
   game.Scripts.Set(0, "scr", std::move(script));
-  game.Scripts.Get(0)->Compile();
+  CompileScript(*game.Scripts.Get(0));
   AddAction(0, ev_step, 0, 35, {"global.total", "5"});
   CAction &relative = AddAction(0, ev_step, 0, 35, {"global.total", "2"});
   relative.Relative = true;
-  relative.Compile();
+  CompileAction(relative);
   AddAction(0, ev_step, 0, 43, {"0", "1", "10", "100"});
   AddAction(0, ev_step, 0, 43, {"7"});  // no such script: nothing happens
   AddCode(0, ev_step, 0, "global.after = argument3");

@@ -13,7 +13,9 @@
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_Code.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Variable.h"
 
@@ -91,7 +93,7 @@ class RuntimeWorld : public ::testing::Test {
     action->ActionId = actionId;
     action->AppliesTo = appliesTo;
     action->Arguments = std::move(arguments);
-    action->Compile();
+    CompileAction(*action);
     CEvent *event = game.Objects.Get(object)->GetEvent(kind, number);
     event->Actions.push_back(std::move(action));
     return *event->Actions.back();

@@ -94,15 +94,15 @@ TEST_F(Code, ConstantCode) {
   action.ActionId = SetVariableActionId;
   action.Arguments = {"score", "10"};
   action.Relative = true;
-  action.Compile();
+  CompileAction(action);
   EXPECT_EQ(action.ArgumentCode(0)->Text, "score += 10");
   EXPECT_EQ(action.ArgumentCode(1), nullptr);
   action.Relative = false;
   action.Arguments = {"x", "y+1"};
-  action.Compile();
+  CompileAction(action);
   EXPECT_EQ(action.ArgumentCode(0)->Text, "x = y+1");
   action.ActionId = 4;
-  action.Compile();
+  CompileAction(action);
   EXPECT_EQ(action.ArgumentCode(1)->Text, "y+1");
   EXPECT_TRUE(action.ArgumentCode(7)->Constant);
   EXPECT_EQ(action.ArgumentCode(8), nullptr);

@@ -12,6 +12,7 @@
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
@@ -39,7 +40,7 @@ class ScriptWorld : public ::testing::Test {
     auto script = std::make_unique<CScript>();
     script->Source = source;
     game.Scripts.Set(index, name, std::move(script));
-    game.Scripts.Get(index)->Compile();
+    CompileScript(*game.Scripts.Get(index));
   }
   void AddObject(int index, const std::string &name) {
     game.Objects.Set(index, name, std::make_unique<CObject>());

@@ -234,15 +234,15 @@ namespace {
 // variable kept per instance id, and a read-only global.
 std::map<int32_t, double> probeValues;
 
-bool GetProbe(CInstance *instance, int32_t, RValue &out) {
-  out = RValue(probeValues[instance->id]);
+bool GetProbe(CScriptInstance *instance, int32_t, RValue &out) {
+  out = RValue(probeValues[AsInstance(instance)->id]);
   return true;
 }
-bool SetProbe(CInstance *instance, int32_t, const RValue &value) {
-  probeValues[instance->id] = value.Real;  // a string assigns its number part, 0
+bool SetProbe(CScriptInstance *instance, int32_t, const RValue &value) {
+  probeValues[AsInstance(instance)->id] = value.Real;  // a string assigns its number part, 0
   return true;
 }
-bool GetFixed(CInstance *, int32_t, RValue &out) {
+bool GetFixed(CScriptInstance *, int32_t, RValue &out) {
   out = RValue(42.0);
   return true;
 }

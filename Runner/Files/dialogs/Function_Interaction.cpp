@@ -11,12 +11,12 @@ std::string TextOf(const RValue &value) {
   return value.IsString() ? value.Str : RealToText(value.Real);
 }
 
-void ShowMessageFunction(CInstance *, CInstance *, int, const RValue *arguments, RValue &) {
-  ShowMessageText(TextOf(arguments[0]));
+FUNCTION(ShowMessageFunction) {
+  ShowMessageText(TextOf(args[0]));
 }
 
-void ShowQuestionFunction(CInstance *, CInstance *, int, const RValue *arguments, RValue &result) {
-  result.SetReal(AskQuestion(TextOf(arguments[0])) ? 1 : 0);
+FUNCTION(ShowQuestionFunction) {
+  result.SetReal(AskQuestion(TextOf(args[0])) ? 1 : 0);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "graphics/Graphics_Main.h"
 
-#include "Game_Data.h"
-#include "script/Code_Variable.h"
-
 DisplayStateRecord &DisplayState() {
   static DisplayStateRecord state;
   return state;
@@ -14,7 +11,6 @@ void SetScreenSize(int32_t width, int32_t height) {
 }
 
 void SetFullScreen(bool fullScreen) {
-  if (LanguageGame().Settings.ExclusiveMode) return;
   DisplayState().FullScreen = fullScreen;
 }
 

@@ -17,7 +17,6 @@ struct DisplayStateRecord {
 DisplayStateRecord &DisplayState();
 
 void SetScreenSize(int32_t width, int32_t height);
-// Nothing in exclusive mode, which is always full screen.
 void SetFullScreen(bool fullScreen);
 // The normal arrow or no cursor over the game.
 void ShowGameCursor(bool shown);

@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Main.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 
@@ -48,7 +49,7 @@ void DrawRoom() {
 std::string RoomCaption() {
   CRunningRoom *room = CurrentRoom();
   std::string caption = room ? room->Caption : std::string();
-  if (LanguageGame().Settings.ShowScoreInCaption) {
+  if (CurrentGame().Settings.ShowScoreInCaption) {
     const RunStateRecord &state = RunState();
     caption += "     Score: " + std::to_string(state.Score);
     if (state.Lives >= 0) caption += "  Lives: " + std::to_string(state.Lives);

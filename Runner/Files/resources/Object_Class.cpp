@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "Game_Data.h"
-#include "Game_Prepare.h"
-
 bool CAction::Load(CStream &stream) {
   *this = CAction();
   if (stream.ReadInt() != 400) return false;
@@ -31,17 +28,6 @@ const std::string &CAction::ArgumentText(int index) const {
   static const std::string empty;
   if (index < 0 || size_t(index) >= Arguments.size()) return empty;
   return Arguments[size_t(index)];
-}
-
-void CAction::Compile() {
-  for (auto &code : ArgumentCodes) code.reset();
-  if (ActionId == SetVariableActionId) {
-    ArgumentCodes[0] =
-        CCode::Compile(ArgumentText(0) + (Relative ? " += " : " = ") + ArgumentText(1));
-    return;
-  }
-  for (int i = 0; i < MaxActionArguments; ++i)
-    ArgumentCodes[size_t(i)] = CCode::Compile(ArgumentText(i));
 }
 
 const CCode *CAction::ArgumentCode(int index) const {
@@ -117,18 +103,6 @@ const CEvent *CObject::OwnEvent(int kind, int number) const {
   return it != events.end() && it->second.Exists() ? &it->second : nullptr;
 }
 
-void CObject::CompileActions() {
-  for (auto &events : Events)
-    for (auto &[number, event] : events)
-      for (auto &action : event.Actions) action->Compile();
-}
-
-bool CompileObjectActions(CGameData &game) {
-  for (int i = 0; i < game.Objects.Count(); ++i)
-    if (CObject *object = game.Objects.Get(i)) object->CompileActions();
-  return true;
-}
-
 std::string CObjectList::Name(int index) const {
   return Exists(index) ? NameOf(index) : std::string("<undefined>");
 }
@@ -148,7 +122,8 @@ class EventSearch {
     std::pair<int, int> pair{object, number};
     if (std::find(tried_.begin(), tried_.end(), pair) != tried_.end()) return {};
     tried_.push_back(pair);
-    if (const CEvent *own = objects_.Get(object)->OwnEvent(kind_, number)) return {own, object, number};
+    if (const CEvent *own = objects_.Get(object)->OwnEvent(kind_, number))
+      return {own, object, number};
     int parent = objects_.Get(object)->ParentIndex;
     if (objects_.Exists(parent)) {
       FoundEvent found = Find(parent, number);

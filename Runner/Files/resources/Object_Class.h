@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "Resource_List.h"
-#include "script/Code_Code.h"
+
+class CCode;
 
 // Event kinds; the number within a kind is given by the table of the kind.
 enum EventKind : int32_t {
@@ -34,16 +35,14 @@ class CAction {
   bool Relative = false;
   // The argument texts as stored; at most eight.
   std::vector<std::string> Arguments;
-  // The compiled arguments, made by Compile.
-  std::array<std::unique_ptr<CCode>, MaxActionArguments> ArgumentCodes;
+  // The compiled arguments, made by the language when the game is prepared; shared, so
+  // that this layer keeps them without knowing what compiled code is.
+  std::array<std::shared_ptr<const CCode>, MaxActionArguments> ArgumentCodes;
 
   bool Load(CStream &stream);
   void Save(CStream &stream) const;
   // The text of argument `index`; empty outside 0..7 or beyond the stored ones.
   const std::string &ArgumentText(int index) const;
-  // Every argument (the empty ones too) becomes code; the set-variable action gets one
-  // piece, "argument0 = argument1" or "argument0 += argument1", in slot 0.
-  void Compile();
   // The compiled argument `index`; none outside 0..7 or before compiling.
   const CCode *ArgumentCode(int index) const;
 };
@@ -83,8 +82,6 @@ class CObject {
   CEvent *GetEvent(int kind, int number);
   // The object's own event when it has at least one action.
   const CEvent *OwnEvent(int kind, int number) const;
-  // Compiles every action of every event.
-  void CompileActions();
 };
 
 class CObjectList : public ResourceList<CObject> {

@@ -1,13 +1,13 @@
 // The instance and game actions: create, change and destroy instances, set sprites and
 // alarms, change rooms, save and load, score and lives, messages and sounds.
 
-#include "Help_Main.h"
 #include "Game_Data.h"
 #include "runtime/Action_Arguments.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Command_Game.h"
 #include "runtime/Run_Command_Sound.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Save.h"
 #include "script/Code_Variable.h"
@@ -53,7 +53,7 @@ bool SpriteAction(CInstance *self, CInstance *other, const CAction &action) {
   int32_t sprite = args.Integer(0);
   double scale = args.Number(1);
   SetInstanceSprite(*self, sprite);
-  if (LanguageGame().Sprites.Exists(sprite) && scale > 0) self->SetScale(scale);
+  if (CurrentGame().Sprites.Exists(sprite) && scale > 0) self->SetScale(scale);
   return true;
 }
 

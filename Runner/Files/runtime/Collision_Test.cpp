@@ -8,6 +8,7 @@
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Designator.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
 #include "script/Code_Value.h"
 #include "script/Code_Variable.h"
 
@@ -22,7 +23,7 @@ int TestImage(const CInstance &instance, int imageCount) {
 }
 
 const CSprite *CollisionSpriteOf(const CInstance &instance) {
-  const CSprite *sprite = LanguageGame().Sprites.Get(instance.CollisionSprite());
+  const CSprite *sprite = CurrentGame().Sprites.Get(instance.CollisionSprite());
   return sprite && sprite->ImageCount > 0 ? sprite : nullptr;
 }
 
@@ -57,14 +58,14 @@ bool PrecisePointTest(const CInstance &instance, double px, double py) {
       (RoundHalfEven(px) - RoundHalfEven(instance.x)) / instance.image_scale + sprite->XOrigin;
   double ly =
       (RoundHalfEven(py) - RoundHalfEven(instance.y)) / instance.image_scale + sprite->YOrigin;
-  return LanguageGame().Masks.MaskPoint(instance.CollisionSprite(), image, lx, ly);
+  return CurrentGame().Masks.MaskPoint(instance.CollisionSprite(), image, lx, ly);
 }
 
 bool PrecisePairTest(const CInstance &a, const CInstance &b) {
   const CSprite *sa = CollisionSpriteOf(a);
   const CSprite *sb = CollisionSpriteOf(b);
   if (!sa || !sb) return false;
-  const CCollisionMasks &masks = LanguageGame().Masks;
+  const CCollisionMasks &masks = CurrentGame().Masks;
   int ia = TestImage(a, sa->ImageCount), ib = TestImage(b, sb->ImageCount);
   int32_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
   int32_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
@@ -140,7 +141,7 @@ void Collide(CInstance &self, CInstance &other) {
 void CollisionStage() {
   CRunningRoom *room = CurrentRoom();
   if (!room) return;
-  const CObjectList &objects = LanguageGame().Objects;
+  const CObjectList &objects = CurrentGame().Objects;
   int objectCount = objects.Count();
   for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
     CInstance *self = room->InstanceAt(i);

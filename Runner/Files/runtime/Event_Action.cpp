@@ -4,6 +4,7 @@
 #include "Support_Math.h"
 #include "runtime/Action_Arguments.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 
 namespace {

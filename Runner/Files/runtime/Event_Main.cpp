@@ -6,6 +6,8 @@
 #include "Support_Math.h"
 #include "platform/Platform.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
+#include "script/Code_Code.h"
 #include "script/Code_Variable.h"
 
 namespace {
@@ -52,7 +54,7 @@ bool RunForTargets(const ActionEntry &entry, const CAction &action, CInstance *s
   if (action.AppliesTo == -2) return entry.Routine(other, self, action);
   int object = action.AppliesTo;
   CRunningRoom *room = CurrentRoom();
-  if (object < 0 || !room || !LanguageGame().Objects.Exists(object)) return true;
+  if (object < 0 || !room || !CurrentGame().Objects.Exists(object)) return true;
   for (int i = 0, count = room->ObjectInstanceCount(object); i < count; ++i) {
     CInstance *target = room->ObjectInstanceAt(object, i);
     if (!target || target->Destroyed) continue;
@@ -151,7 +153,7 @@ void SetEventObserver(EventObserver observer) {
 
 void PerformObjectEvent(CInstance *instance, CInstance *other, int object, int kind, int number) {
   if (!instance) return;
-  FoundEvent found = FindEvent(LanguageGame().Objects, object, kind, number);
+  FoundEvent found = FindEvent(CurrentGame().Objects, object, kind, number);
   if (!found.Event) return;
   RunningEventRecord &record = RunningEvent();
   RunningEventRecord saved = record;
@@ -182,7 +184,7 @@ void PerformEventForAll(int kind, int number) {
 }
 
 void PerformInheritedEvent(CInstance *instance, CInstance *other) {
-  const CObjectList &objects = LanguageGame().Objects;
+  const CObjectList &objects = CurrentGame().Objects;
   const RunningEventRecord &record = RunningEvent();
   const CObject *object = objects.Get(record.Object);
   if (!object || !objects.Exists(object->ParentIndex)) return;

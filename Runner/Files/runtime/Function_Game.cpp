@@ -12,6 +12,7 @@
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Command_Game.h"
 #include "runtime/Run_Command_Sound.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Save.h"
 #include "script/Code_Variable.h"
@@ -36,47 +37,47 @@ bool Alive(const CInstance *instance) {
 
 // Places and motion.
 
-FUNCTION(PlaceFreeFunction) {
+GAME_FUNCTION(PlaceFreeFunction) {
   if (self) Bool(result, PlaceFree(*self, Number(args, 0), Number(args, 1)));
 }
-FUNCTION(PlaceEmptyFunction) {
+GAME_FUNCTION(PlaceEmptyFunction) {
   if (self) Bool(result, PlaceEmpty(*self, Number(args, 0), Number(args, 1)));
 }
-FUNCTION(PlaceMeetingFunction) {
+GAME_FUNCTION(PlaceMeetingFunction) {
   if (self) Bool(result, PlaceMeeting(*self, Number(args, 0), Number(args, 1), Integer(args, 2)));
 }
-FUNCTION(PlaceSnappedFunction) {
+GAME_FUNCTION(PlaceSnappedFunction) {
   if (self) Bool(result, IsSnapped(*self, Number(args, 0), Number(args, 1)));
 }
-FUNCTION(MoveRandomFunction) {
+GAME_FUNCTION(MoveRandomFunction) {
   if (self) MoveRandom(*self, Number(args, 0), Number(args, 1));
 }
-FUNCTION(MoveSnapFunction) {
+GAME_FUNCTION(MoveSnapFunction) {
   if (self) MoveSnap(*self, Number(args, 0), Number(args, 1));
 }
-FUNCTION(MoveTowardsPointFunction) {
+GAME_FUNCTION(MoveTowardsPointFunction) {
   if (self) MoveTowardsPoint(*self, Number(args, 0), Number(args, 1), Number(args, 2));
 }
-FUNCTION(MoveContactFunction) {
+GAME_FUNCTION(MoveContactFunction) {
   if (self) MoveContact(*self, Number(args, 0));
 }
-FUNCTION(MoveBounceFunction) {
+GAME_FUNCTION(MoveBounceFunction) {
   if (self) MoveBounce(*self, Flag(args, 0), false);
 }
-FUNCTION(MoveBounceAllFunction) {
+GAME_FUNCTION(MoveBounceAllFunction) {
   if (self) MoveBounce(*self, Flag(args, 0), true);
 }
-FUNCTION(MotionSetFunction) {
+GAME_FUNCTION(MotionSetFunction) {
   if (!self) return;
   self->SetDirection(Number(args, 0));
   self->SetSpeed(Number(args, 1));
 }
-FUNCTION(MotionAddFunction) {
+GAME_FUNCTION(MotionAddFunction) {
   if (self) self->AddMotion(Number(args, 0), Number(args, 1));
 }
 
 // 0 inside or on the box.
-FUNCTION(DistanceToPointFunction) {
+GAME_FUNCTION(DistanceToPointFunction) {
   if (!self) return;
   double x = Number(args, 0), y = Number(args, 1);
   double dx = self->bbox_right < x  ? x - self->bbox_right
@@ -89,7 +90,7 @@ FUNCTION(DistanceToPointFunction) {
 }
 
 // 1000000 when no instance matches.
-FUNCTION(DistanceToObjectFunction) {
+GAME_FUNCTION(DistanceToObjectFunction) {
   if (!self) return;
   int32_t object = Integer(args, 0);
   double best = 1000000;
@@ -111,57 +112,57 @@ FUNCTION(DistanceToObjectFunction) {
 
 // Instances.
 
-FUNCTION(InstanceFindFunction) {
+GAME_FUNCTION(InstanceFindFunction) {
   Id(result, FindInstance(Integer(args, 0), Integer(args, 1)));
 }
-FUNCTION(InstanceExistsFunction) {
+GAME_FUNCTION(InstanceExistsFunction) {
   int32_t object = Integer(args, 0);
   Bool(result, object == OWNER_SELF    ? Alive(self)
                : object == OWNER_OTHER ? Alive(other)
                                        : InstanceExists(object));
 }
-FUNCTION(InstanceNumberFunction) {
+GAME_FUNCTION(InstanceNumberFunction) {
   int32_t object = Integer(args, 0);
   result.SetReal(object == OWNER_SELF    ? Alive(self)
                  : object == OWNER_OTHER ? Alive(other)
                                          : CountInstances(object));
 }
-FUNCTION(InstancePositionFunction) {
+GAME_FUNCTION(InstancePositionFunction) {
   Id(result, InstanceAtPoint(Integer(args, 2), Number(args, 0), Number(args, 1)));
 }
-FUNCTION(InstanceNearestFunction) {
+GAME_FUNCTION(InstanceNearestFunction) {
   Id(result, NearestInstance(Integer(args, 2), Number(args, 0), Number(args, 1)));
 }
-FUNCTION(InstanceFurthestFunction) {
+GAME_FUNCTION(InstanceFurthestFunction) {
   Id(result, FurthestInstance(Integer(args, 2), Number(args, 0), Number(args, 1)));
 }
-FUNCTION(InstancePlaceFunction) {
+GAME_FUNCTION(InstancePlaceFunction) {
   if (self) Id(result, InstancePlace(*self, Integer(args, 2), Number(args, 0), Number(args, 1)));
 }
 // -4 when the object does not exist (after its report).
-FUNCTION(InstanceCreateFunction) {
+GAME_FUNCTION(InstanceCreateFunction) {
   Id(result, CreateInstance(Integer(args, 2), Number(args, 0), Number(args, 1)));
 }
-FUNCTION(InstanceChangeFunction) {
+GAME_FUNCTION(InstanceChangeFunction) {
   if (self) ChangeInstance(*self, Integer(args, 0), Flag(args, 1));
 }
-FUNCTION(InstanceDestroyFunction) {
+GAME_FUNCTION(InstanceDestroyFunction) {
   if (self) DestroyInstance(*self);
 }
-FUNCTION(InstanceSpriteFunction) {
+GAME_FUNCTION(InstanceSpriteFunction) {
   if (self) SetInstanceSprite(*self, Integer(args, 0));
 }
 // It takes no object, so it asks about every instance.
-FUNCTION(PositionEmptyFunction) {
+GAME_FUNCTION(PositionEmptyFunction) {
   Bool(result, !PositionMeeting(OWNER_ALL, Number(args, 0), Number(args, 1)));
 }
-FUNCTION(PositionMeetingFunction) {
+GAME_FUNCTION(PositionMeetingFunction) {
   Bool(result, PositionMeeting(Integer(args, 2), Number(args, 0), Number(args, 1)));
 }
-FUNCTION(PositionDestroyFunction) {
+GAME_FUNCTION(PositionDestroyFunction) {
   DestroyAtPoint(Number(args, 0), Number(args, 1));
 }
-FUNCTION(PositionChangeFunction) {
+GAME_FUNCTION(PositionChangeFunction) {
   ChangeAtPoint(Integer(args, 2), Flag(args, 3), Number(args, 0), Number(args, 1));
 }
 
@@ -171,73 +172,73 @@ const RunStateRecord &Transition() {
   return RunState();
 }
 
-FUNCTION(RoomGotoFunction) {
+GAME_FUNCTION(RoomGotoFunction) {
   const RunStateRecord &t = Transition();
   RoomGoto(Integer(args, 0), t.TransitionKind, t.TransitionTime, t.TransitionSteps);
 }
-FUNCTION(RoomGotoPreviousFunction) {
+GAME_FUNCTION(RoomGotoPreviousFunction) {
   const RunStateRecord &t = Transition();
   RoomGotoPrevious(t.TransitionKind, t.TransitionTime, t.TransitionSteps);
 }
-FUNCTION(RoomGotoNextFunction) {
+GAME_FUNCTION(RoomGotoNextFunction) {
   const RunStateRecord &t = Transition();
   RoomGotoNext(t.TransitionKind, t.TransitionTime, t.TransitionSteps);
 }
-FUNCTION(RoomPreviousFunction) {
+GAME_FUNCTION(RoomPreviousFunction) {
   int32_t room = Integer(args, 0);
-  const CGameData &game = LanguageGame();
+  const CGameData &game = CurrentGame();
   bool none = !game.Rooms.Exists(room) || room == game.RoomOrder.FirstRoom();
   result.SetReal(none ? -1 : game.RoomOrder.PreviousRoom(room));
 }
-FUNCTION(RoomNextFunction) {
+GAME_FUNCTION(RoomNextFunction) {
   int32_t room = Integer(args, 0);
-  const CGameData &game = LanguageGame();
+  const CGameData &game = CurrentGame();
   bool none = !game.Rooms.Exists(room) || room == game.RoomOrder.LastRoom();
   result.SetReal(none ? -1 : game.RoomOrder.NextRoom(room));
 }
-FUNCTION(RoomRestartFunction) {
+GAME_FUNCTION(RoomRestartFunction) {
   const RunStateRecord &t = Transition();
   RoomRestart(t.TransitionKind, t.TransitionTime, t.TransitionSteps);
 }
-FUNCTION(GameEndFunction) {
+GAME_FUNCTION(GameEndFunction) {
   RequestEnd();
 }
-FUNCTION(GameRestartFunction) {
+GAME_FUNCTION(GameRestartFunction) {
   RequestRestart();
 }
 // Carried out after the step, as the load action is: the code that calls it, and the
 // instances it runs on, stay valid until the step is over.
-FUNCTION(GameLoadFunction) {
+GAME_FUNCTION(GameLoadFunction) {
   RequestLoad(args[0].Str);
 }
-FUNCTION(GameSaveFunction) {
+GAME_FUNCTION(GameSaveFunction) {
   SaveGame(args[0].Str);
 }
-FUNCTION(SleepFunction) {
+GAME_FUNCTION(SleepFunction) {
   SleepFor(Integer(args, 0), false);
 }
 
 // Sounds.
 
-FUNCTION(SoundIsPlayingFunction) {
+GAME_FUNCTION(SoundIsPlayingFunction) {
   Bool(result, SoundIsPlaying(Integer(args, 0)));
 }
-FUNCTION(SoundPlayFunction) {
+GAME_FUNCTION(SoundPlayFunction) {
   PlaySound(Integer(args, 0), false);
 }
-FUNCTION(SoundLoopFunction) {
+GAME_FUNCTION(SoundLoopFunction) {
   PlaySound(Integer(args, 0), true);
 }
-FUNCTION(SoundStopFunction) {
+GAME_FUNCTION(SoundStopFunction) {
   StopSound(Integer(args, 0));
 }
-FUNCTION(SoundPanFunction) {
+GAME_FUNCTION(SoundPanFunction) {
   SetSoundPan(Integer(args, 0), Number(args, 1));
 }
-FUNCTION(SoundVolumeFunction) {
+GAME_FUNCTION(SoundVolumeFunction) {
   SetSoundVolume(Integer(args, 0), Number(args, 1));
 }
-FUNCTION(SoundFrequencyFunction) {
+GAME_FUNCTION(SoundFrequencyFunction) {
   SetSoundFrequency(Integer(args, 0), Number(args, 1));
 }
 

@@ -10,32 +10,32 @@ namespace {
 
 // The performed event sees the caller's other as its other; the running-event record is
 // the caller's again afterwards.
-FUNCTION(EventPerformFunction) {
+GAME_FUNCTION(EventPerformFunction) {
   PerformEvent(self, other, Integer(args, 0), Integer(args, 1));
 }
-FUNCTION(EventUserFunction) {
+GAME_FUNCTION(EventUserFunction) {
   PerformEvent(self, other, 7, Integer(args, 0) + 10);
 }
-FUNCTION(EventPerformObjectFunction) {
+GAME_FUNCTION(EventPerformObjectFunction) {
   PerformObjectEvent(self, other, Integer(args, 0), Integer(args, 1), Integer(args, 2));
 }
-FUNCTION(EventInheritedFunction) {
+GAME_FUNCTION(EventInheritedFunction) {
   PerformInheritedEvent(self, other);
 }
 
 // Sprite and background images are built on demand by the drawing code, which keeps no
 // cache of its own yet; until it does, there is nothing to discard or rebuild.
-FUNCTION(ImageCacheFunction) {}
+GAME_FUNCTION(ImageCacheFunction) {}
 
-FUNCTION(SoundDiscardFunction) {
+GAME_FUNCTION(SoundDiscardFunction) {
   DiscardSound(Integer(args, 0));
 }
-FUNCTION(SoundRestoreFunction) {
+GAME_FUNCTION(SoundRestoreFunction) {
   RestoreSound(Integer(args, 0));
 }
 // The clean-up of every room end: load-on-use images (none are cached yet), then the idle
 // players of load-on-use sounds.
-FUNCTION(DiscardAllFunction) {
+GAME_FUNCTION(DiscardAllFunction) {
   ReleaseIdleSounds();
 }
 

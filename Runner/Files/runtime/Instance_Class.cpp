@@ -5,6 +5,7 @@
 #include "Game_Data.h"
 #include "Support_Math.h"
 #include "runtime/Collision_Test.h"
+#include "runtime/Run_Host.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void CInstance::Create(int32_t newId, int32_t object, double newX, double newY) 
 }
 
 void CInstance::SetObject(int32_t object) {
-  const CObjectList &objects = LanguageGame().Objects;
+  const CObjectList &objects = CurrentGame().Objects;
   object_index = object;
   ObjectRef = objects.Get(object);
   if (!ObjectRef) return;
@@ -58,7 +59,7 @@ void CInstance::SetObject(int32_t object) {
 
 void CInstance::SetSprite(int32_t sprite) {
   sprite_index = sprite;
-  const CSprite *s = LanguageGame().Sprites.Get(sprite);
+  const CSprite *s = CurrentGame().Sprites.Get(sprite);
   image_number = s ? s->ImageCount : 0;
   if (RoundHalfEven(image_index) >= image_number) image_index = 0;
   ComputeBoundingBox();
@@ -153,7 +154,7 @@ bool CInstance::HasEventOfKind(int kind) const {
 }
 
 void CInstance::ComputeBoundingBox() {
-  const CSprite *s = LanguageGame().Sprites.Get(CollisionSprite());
+  const CSprite *s = CurrentGame().Sprites.Get(CollisionSprite());
   if (!s) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = NoBoundingBox;
     Precise = false;

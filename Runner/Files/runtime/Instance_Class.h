@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "script/Code_Variable.h"
+#include "script/Code_Host.h"
 
 class CObject;
 
@@ -14,7 +14,7 @@ constexpr int32_t NoBoundingBox = -100000;
 // One live thing in a room, made from an object. The built-in instance variables of the
 // language are its fields; the motion fields are kept consistent only through the setters
 // (a plain write of `hspeed` leaves `direction` and `speed` as they were).
-class CInstance {
+class CInstance : public CScriptInstance {
  public:
   int32_t id = 0;
   int32_t sprite_index = 0;
@@ -43,9 +43,8 @@ class CInstance {
   int32_t object_index = -1;
   const CObject *ObjectRef = nullptr;
   std::array<int32_t, AlarmCount> alarm{-1, -1, -1, -1, -1, -1, -1, -1};
-  CVariableList LocalVars;
-  // Marked for removal: takes part in nothing and is freed when the room purges.
-  bool Destroyed = false;
+  // LocalVars and Destroyed (marked for removal: takes part in nothing and is freed when
+  // the room purges) come from CScriptInstance, the part the language knows.
   // Per event kind: the object or an ancestor has an event of it, so that the step passes
   // over instances without such events without searching the parent chain.
   std::array<bool, 9> HasEvent{};

@@ -6,6 +6,7 @@
 #include "graphics/Room_Draw.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Run_Command_Sound.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 
@@ -43,7 +44,7 @@ void FreeRunningRooms() {
 }
 
 void CRunningRoom::CopyDefinition(const CRoom *definition) {
-  int objectCount = LanguageGame().Objects.Count();
+  int objectCount = CurrentGame().Objects.Count();
   if (definition) {
     static_cast<CRoomProperties &>(*this) = *definition;
     // The authoring tool's two values stay with the definition; a running room starts
@@ -75,7 +76,7 @@ CInstance *CRunningRoom::AddInstance(std::unique_ptr<CInstance> instance) {
 }
 
 CInstance *CRunningRoom::AddInstance(int32_t object, double x, double y) {
-  int32_t &lastId = LanguageGame().LastInstanceId;
+  int32_t &lastId = CurrentGame().LastInstanceId;
   ++lastId;
   auto instance = std::make_unique<CInstance>();
   instance->Create(lastId, object, x, y);
@@ -131,7 +132,7 @@ void EnterRoom(int32_t index, bool firstRoom) {
     auto &slot = rooms[size_t(index)];
     if (!slot) {
       slot = std::make_unique<CRunningRoom>();
-      slot->CopyDefinition(LanguageGame().Rooms.Get(index));
+      slot->CopyDefinition(CurrentGame().Rooms.Get(index));
     }
     currentRoom = slot.get();
   }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Game_Data.h"
+#include "graphics/Graphics_Main.h"
 #include "platform/Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
@@ -18,14 +20,14 @@ std::string WithLineBreaks(std::string text) {
 }
 
 bool ExclusiveMode() {
-  return LanguageGame().Settings.ExclusiveMode;
+  return CurrentGame().Settings.ExclusiveMode;
 }
 
 }  // namespace
 
 CInstance *CreateInstance(int32_t object, double x, double y) {
   CRunningRoom *room = CurrentRoom();
-  if (!LanguageGame().Objects.Exists(object) || !room) {
+  if (!CurrentGame().Objects.Exists(object) || !room) {
     ReportError("Creating instance for non-existing object: " + std::to_string(object), false);
     return nullptr;
   }
@@ -42,7 +44,7 @@ void DestroyInstance(CInstance &instance) {
 void RoomGoto(int32_t index, int32_t transitionKind, int32_t transitionTime,
               int32_t transitionSteps) {
   RequestRoom(index, transitionKind, transitionTime, transitionSteps);
-  if (!LanguageGame().Rooms.Exists(index)) {
+  if (!CurrentGame().Rooms.Exists(index)) {
     ReportError("Unexisting room number: " + std::to_string(index), true);
     RequestEnd();
   }
@@ -70,4 +72,15 @@ bool AskQuestion(const std::string &text) {
   bool yes = dialogs ? dialogs->ShowQuestion(WithLineBreaks(text)) : true;
   ClearInput();
   return yes;
+}
+
+void SetGameFullScreen(bool fullScreen) {
+  if (!ExclusiveMode()) SetFullScreen(fullScreen);
+}
+
+void ShowGameInformation() {
+  CGameData &game = CurrentGame();
+  if (game.Settings.ExclusiveMode) return;
+  if (IDialogs *dialogs = CurrentPlatform().Dialogs) dialogs->ShowGameInformation(game.Information);
+  ClearInput();
 }

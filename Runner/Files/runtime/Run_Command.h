@@ -23,6 +23,14 @@ void SetScore(int32_t value);
 // Lives that drop from above 0 to 0 or less perform "No more Lives" on every instance.
 void SetLives(int32_t value);
 
+// Full screen or a window as the game asks; nothing in exclusive mode, which is always
+// full screen.
+void SetGameFullScreen(bool fullScreen);
+
+// The game information page in its own window, which the game waits for; nothing in
+// exclusive mode. Keys pressed meanwhile do not reach the game.
+void ShowGameInformation();
+
 // A message box; every "#" in the text starts a new line. Nothing in exclusive mode.
 void ShowMessageText(const std::string &text);
 // A question with Yes and No; true for Yes, and always true in exclusive mode.

@@ -14,6 +14,7 @@
 #include "runtime/Instance_Designator.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
@@ -166,7 +167,7 @@ void MoveBounce(CInstance &instance, bool precise, bool againstAll) {
 }
 
 void ChangeInstance(CInstance &instance, int32_t object, bool performEvents) {
-  if (!LanguageGame().Objects.Exists(object)) {
+  if (!CurrentGame().Objects.Exists(object)) {
     ReportError("Asking to change into non-existing object: " + std::to_string(object), false);
     return;
   }
@@ -191,7 +192,7 @@ void DestroyAtPoint(double x, double y) {
 }
 
 void ChangeAtPoint(int32_t object, bool performEvents, double x, double y) {
-  if (!LanguageGame().Objects.Exists(object)) {
+  if (!CurrentGame().Objects.Exists(object)) {
     ReportError("Asking to change into non-existing object: " + std::to_string(object), false);
     return;
   }
@@ -204,7 +205,7 @@ void ChangeAtPoint(int32_t object, bool performEvents, double x, double y) {
 }
 
 void SetInstanceSprite(CInstance &instance, int32_t sprite) {
-  if (!LanguageGame().Sprites.Exists(sprite)) {
+  if (!CurrentGame().Sprites.Exists(sprite)) {
     ReportError("Setting instance to non-existing sprite: " + std::to_string(sprite), false);
     return;
   }
@@ -212,7 +213,7 @@ void SetInstanceSprite(CInstance &instance, int32_t sprite) {
 }
 
 void RoomGotoPrevious(int32_t transitionKind, int32_t transitionTime, int32_t transitionSteps) {
-  const CRoomOrder &order = LanguageGame().RoomOrder;
+  const CRoomOrder &order = CurrentGame().RoomOrder;
   if (CurrentRoomIndex() == order.FirstRoom()) {
     ReportError("Moving to previous room before the first room.", true);
     RequestEnd();
@@ -222,7 +223,7 @@ void RoomGotoPrevious(int32_t transitionKind, int32_t transitionTime, int32_t tr
 }
 
 void RoomGotoNext(int32_t transitionKind, int32_t transitionTime, int32_t transitionSteps) {
-  const CRoomOrder &order = LanguageGame().RoomOrder;
+  const CRoomOrder &order = CurrentGame().RoomOrder;
   if (CurrentRoomIndex() == order.LastRoom()) {
     ReportError("Moving to next room after the last room.", true);
     RequestEnd();
@@ -241,5 +242,5 @@ void SleepFor(int32_t milliseconds, bool redraw) {
 }
 
 void SetScreenMode(int32_t mode) {
-  SetFullScreen(mode == 1 ? false : mode == 2 ? true : !DisplayState().FullScreen);
+  SetGameFullScreen(mode == 1 ? false : mode == 2 ? true : !DisplayState().FullScreen);
 }

@@ -4,6 +4,7 @@
 
 #include "Game_Data.h"
 #include "platform/Platform.h"
+#include "runtime/Run_Host.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
 
@@ -13,7 +14,7 @@ constexpr int32_t BackgroundMusic = 1;
 
 // The sound at the index, after the report when there is none.
 const CSound *SoundOrReport(int32_t sound, const char *report) {
-  const CSound *found = LanguageGame().Sounds.Get(sound);
+  const CSound *found = CurrentGame().Sounds.Get(sound);
   if (!found) ReportError(report + std::to_string(sound), false);
   return found;
 }
@@ -34,7 +35,7 @@ void PlaySound(int32_t sound, bool loop) {
   ISoundDevice *device = Device();
   if (!found || !device) return;
   if (found->Kind == BackgroundMusic) {
-    const CSoundList &sounds = LanguageGame().Sounds;
+    const CSoundList &sounds = CurrentGame().Sounds;
     for (int32_t i = 0; i < sounds.Count(); ++i) {
       const CSound *music = sounds.Get(i);
       if (music && music->Kind == BackgroundMusic && device->IsPlaying(i, *music))
@@ -66,18 +67,18 @@ void SetSoundFrequency(int32_t sound, double value) {
 }
 
 void DiscardSound(int32_t sound) {
-  if (LanguageGame().Sounds.Exists(sound) && Device()) Device()->Discard(sound);
+  if (CurrentGame().Sounds.Exists(sound) && Device()) Device()->Discard(sound);
 }
 
 void RestoreSound(int32_t sound) {
-  const CSound *found = LanguageGame().Sounds.Get(sound);
+  const CSound *found = CurrentGame().Sounds.Get(sound);
   if (found && Device()) Device()->Restore(sound, *found);
 }
 
 void ReleaseIdleSounds() {
   ISoundDevice *device = Device();
   if (!device) return;
-  const CSoundList &sounds = LanguageGame().Sounds;
+  const CSoundList &sounds = CurrentGame().Sounds;
   for (int32_t i = 0; i < sounds.Count(); ++i)
     if (const CSound *sound = sounds.Get(i); sound && sound->LoadOnUse)
       device->ReleaseIdle(i, *sound);

@@ -1,7 +1,6 @@
 #include "runtime/Run_Main.h"
 
 #include "Game_Data.h"
-#include "Help_Main.h"
 #include "Support_Math.h"
 #include "Support_Random.h"
 #include "graphics/Graphics_Main.h"
@@ -10,6 +9,8 @@
 #include "runtime/Collision_Test.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Command.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Save.h"
 #include "script/Code_Variable.h"
 
@@ -54,7 +55,7 @@ void ForEachWithEvents(CRunningRoom &room, int kind, Perform perform) {
 }
 
 void FunctionKeys() {
-  const GameSettings &settings = LanguageGame().Settings;
+  const GameSettings &settings = CurrentGame().Settings;
   InputStateRecord &input = InputState();
   int32_t key = input.KeyboardLastKey;
   if (key == 112 && settings.KeyF1Information) {
@@ -62,7 +63,7 @@ void FunctionKeys() {
   } else if (key == 27 && settings.KeyEscapeEnds) {
     RequestEnd();
   } else if (key == 115 && settings.KeyF4FullScreen) {
-    if (!settings.ExclusiveMode) SetFullScreen(!DisplayState().FullScreen);
+    SetGameFullScreen(!DisplayState().FullScreen);
   } else if (key == 116 && settings.KeyF5F6SaveLoad) {
     SaveGame(QuickSaveFileName());
   } else if (key == 117 && settings.KeyF5F6SaveLoad) {
@@ -85,7 +86,7 @@ void Alarms(CRunningRoom &room) {
 
 void Keyboard(CRunningRoom &room) {
   const InputStateRecord &input = InputState();
-  bool continuous = LanguageGame().Settings.KeyboardContinuous;
+  bool continuous = CurrentGame().Settings.KeyboardContinuous;
   bool any = false;
   for (int key = 8; key <= 127; ++key) {
     int32_t state = input.Keys[size_t(key)];
@@ -111,7 +112,7 @@ void Joystick(CRunningRoom &room) {
 
 void Mouse(CRunningRoom &room) {
   const InputStateRecord &input = InputState();
-  bool continuous = LanguageGame().Settings.MouseContinuous;
+  bool continuous = CurrentGame().Settings.MouseContinuous;
   auto counts = [&](int index) {
     int32_t state = input.MouseButtons[size_t(index)];
     return (state & 1) || (continuous && state != 0);
@@ -349,7 +350,7 @@ void ClearRoomRequest() {
 
 void StartGame() {
   RunStateRecord &state = RunState();
-  const CGameData &game = LanguageGame();
+  const CGameData &game = CurrentGame();
   GlobalVariables().Clear();
   state.Score = 0;
   state.Lives = -1;
@@ -410,7 +411,7 @@ void Step() {
   RunStateRecord &state = RunState();
   ++state.StepCount;
   if (!CurrentRoom()) return;
-  if (LanguageGame().Settings.FreezeWhenInactive && !GameWindowActive()) return;
+  if (CurrentGame().Settings.FreezeWhenInactive && !GameWindowActive()) return;
   FunctionKeys();
   // F6 may have put loaded rooms in place of the running ones.
   CRunningRoom *current = CurrentRoom();

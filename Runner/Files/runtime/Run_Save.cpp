@@ -8,6 +8,7 @@
 #include "Support_Stream.h"
 #include "platform/Platform.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 
@@ -22,7 +23,7 @@ class DamagedSave : public StreamError {
 };
 
 void Tell(const std::string &message) {
-  if (!LanguageGame().Settings.ExclusiveMode) ShowMessage(message);
+  if (!CurrentGame().Settings.ExclusiveMode) ShowMessage(message);
 }
 
 void WriteInstance(CStream &stream, const CInstance &instance) {
@@ -83,7 +84,7 @@ std::unique_ptr<CInstance> ReadInstance(CStream &stream) {
   i.solid = stream.ReadBool();
   i.persistent = stream.ReadBool();
   i.object_index = stream.ReadInt();
-  i.ObjectRef = LanguageGame().Objects.Get(i.object_index);
+  i.ObjectRef = CurrentGame().Objects.Get(i.object_index);
   for (int32_t &alarm : i.alarm) alarm = stream.ReadInt();
   i.Destroyed = stream.ReadBool();
   for (bool &has : i.HasEvent) has = stream.ReadBool();
@@ -127,7 +128,7 @@ void WriteRoom(CStream &stream, const CRunningRoom &room) {
 }
 
 std::unique_ptr<CRunningRoom> ReadRoom(CStream &stream) {
-  int objectCount = LanguageGame().Objects.Count();
+  int objectCount = CurrentGame().Objects.Count();
   auto room = std::make_unique<CRunningRoom>(objectCount);
   if (stream.ReadInt() != SaveVersion) throw DamagedSave();
   room->Caption = stream.ReadString();
@@ -184,7 +185,7 @@ void ReadRest(CStream &stream, SavedGame &saved) {
   saved.Score = stream.ReadInt();
   saved.Lives = stream.ReadInt();
   ReadVariables(stream, saved.Globals);
-  int roomCount = LanguageGame().Rooms.Count();
+  int roomCount = CurrentGame().Rooms.Count();
   saved.Rooms.resize(size_t(roomCount));
   for (int index = 0; index < roomCount; ++index)
     if (stream.ReadBool()) saved.Rooms[size_t(index)] = ReadRoom(stream);
@@ -198,14 +199,14 @@ void ReadRest(CStream &stream, SavedGame &saved) {
 }  // namespace
 
 std::string QuickSaveFileName() {
-  return "_save" + std::to_string(LanguageGame().GameId) + ".sav";
+  return "_save" + std::to_string(CurrentGame().GameId) + ".sav";
 }
 
 bool SaveGame(const std::string &fileName) {
   const RunStateRecord &state = RunState();
   CStream stream;
   stream.WriteInt(SaveVersion);
-  stream.WriteInt(LanguageGame().GameId);
+  stream.WriteInt(CurrentGame().GameId);
   stream.WriteInt(CurrentRoomIndex());
   stream.WriteInt(state.TransitionKind);
   stream.WriteInt(state.TransitionTime);
@@ -214,7 +215,7 @@ bool SaveGame(const std::string &fileName) {
   stream.WriteInt(state.Lives);
   GlobalVariables().Write(stream);
   const auto &rooms = RunningRooms();
-  for (int index = 0; index < LanguageGame().Rooms.Count(); ++index) {
+  for (int index = 0; index < CurrentGame().Rooms.Count(); ++index) {
     const CRunningRoom *room = size_t(index) < rooms.size() ? rooms[size_t(index)].get() : nullptr;
     stream.WriteBool(room != nullptr);
     if (room) WriteRoom(stream, *room);
@@ -234,7 +235,7 @@ bool LoadGame(const std::string &fileName) {
       Tell("Cannot load game saved with other version.");
       return false;
     }
-    if (stream.ReadInt() != LanguageGame().GameId) {
+    if (stream.ReadInt() != CurrentGame().GameId) {
       Tell("This is a save file for a different game!");
       return false;
     }

@@ -1,12 +1,8 @@
 #include "script/Code_Code.h"
 
-#include "Game_Data.h"
-#include "platform/Platform.h"
-#include "runtime/Event_Main.h"
-#include "runtime/Event_Name.h"
-#include "runtime/Run_Main.h"
 #include "script/Code_Execute.h"
-#include "script/Code_Variable.h"
+#include "script/Code_Host.h"
+#include "script/Code_State.h"
 
 std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
   auto code = std::make_unique<CCode>();
@@ -30,26 +26,28 @@ std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
   return code;
 }
 
-RValue CCode::Run(CInstance *self, CInstance *other) const {
+RValue CCode::Run(CScriptInstance *self, CScriptInstance *other) const {
   if (Constant) return Value;
-  LastError().Flag = false;
+  ScriptStateRecord &script = ScriptState();
+  script.LastError.Flag = false;
   RValue result;
   {
-    NestingScope scope;
+    NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other);
     RunCodeTop(state);
     result = std::move(state.Result);
   }
   // Also set when a script called from here failed: its run reported it already, and
   // the record is reported once more here.
-  if (LastError().Flag) ReportError(CodeReport(), false);
+  if (script.LastError.Flag) ReportError(CodeReport(), false);
   return result;
 }
 
-RValue CCode::EvaluateUnreported(CInstance *self, CInstance *other) const {
+RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const {
   if (Constant) return Value;
-  LastError().Flag = false;
-  NestingScope scope;
+  ScriptStateRecord &script = ScriptState();
+  script.LastError.Flag = false;
+  NestingScope scope(script.Nesting);
   Acode state(*Tokens, Text, self, other);
   state.Expression = true;
   RValue value;
@@ -58,7 +56,7 @@ RValue CCode::EvaluateUnreported(CInstance *self, CInstance *other) const {
   return state.Stop ? RValue() : value;  // code that stopped early gives the real 0
 }
 
-RValue CCode::Evaluate(CInstance *self, CInstance *other) const {
+RValue CCode::Evaluate(CScriptInstance *self, CScriptInstance *other) const {
   RValue value = EvaluateUnreported(self, other);
   if (!Constant && LastError().Flag) ReportError(ExpressionReport(Text), false);
   return value;
@@ -83,20 +81,7 @@ std::string ExpressionReport(const std::string &text) {
 }
 
 void ReportError(const std::string &message, bool fatal) {
-  if (!GameRunning()) return;
-  if (LanguageGame().Settings.ExclusiveMode) {
-    // No box may cover the game: the step runs to its end, silently, and the game ends.
-    Stop();
-    return;
-  }
-  const RunningEventRecord &event = RunningEvent();
-  std::string text = std::string(fatal ? "FATAL " : "") + "ERROR in\raction number " +
-                     std::to_string(int64_t(event.ActionIndex) + 1) + "\rof " +
-                     EventName(LanguageGame().Objects, event.Kind, event.Number) + "\rfor object " +
-                     LanguageGame().Objects.Name(event.Object) + ":\r\r" + message;
-  IDialogs *dialogs = CurrentPlatform().Dialogs;
-  ErrorChoice choice = dialogs ? dialogs->ShowError(text, !fatal) : ErrorChoice::Abort;
-  if (fatal || choice == ErrorChoice::Abort) Stop();
+  if (IScriptHost *host = ScriptState().Host) host->ReportError(message, fatal);
 }
 
 std::optional<SyntaxError> CheckCode(const CCode &code, bool expression) {
@@ -104,7 +89,7 @@ std::optional<SyntaxError> CheckCode(const CCode &code, bool expression) {
   LastErrorRecord saved = LastError();
   LastError().Flag = false;
   {
-    NestingScope scope;
+    NestingScope scope(ScriptState().Nesting);
     Acode state(*code.Tokens, code.Text, nullptr, nullptr);
     state.Skip = true;
     state.Check = true;

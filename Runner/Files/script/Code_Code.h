@@ -7,7 +7,7 @@
 #include "script/Code_Token.h"
 #include "script/Code_Value.h"
 
-class CInstance;
+class CScriptInstance;
 
 // A compiled piece of game code: a script, a code action, an action argument or a watch
 // expression. Code that is a single constant is not run at all: it only gives its value.
@@ -23,15 +23,15 @@ class CCode {
 
   // Runs the code as statements and gives the value of its return (the real 0 without
   // one); an error is reported with the code report.
-  RValue Run(CInstance *self, CInstance *other) const;
+  RValue Run(CScriptInstance *self, CScriptInstance *other) const;
   // Evaluates the code as one expression, read if it is a variable; tokens after it are
   // ignored. An error is reported with the expression report.
-  RValue Evaluate(CInstance *self, CInstance *other) const;
+  RValue Evaluate(CScriptInstance *self, CScriptInstance *other) const;
   // As Evaluate with no self and no other, for watch expressions: an error makes the value
   // the string "ERROR" and is not reported.
   RValue EvaluateQuietly() const;
   // As Evaluate, but an error is left in the last-error record for the caller.
-  RValue EvaluateUnreported(CInstance *self, CInstance *other) const;
+  RValue EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const;
 };
 
 // "in code at line L:" CR "   " LINE CR CR "at position C: " MESSAGE, from the last error.
@@ -39,9 +39,8 @@ std::string CodeReport();
 // "in expression:" TEXT CR "at position C: " MESSAGE, from the last error.
 std::string ExpressionReport(const std::string &text);
 
-// Shows an error in game code to the player, naming the running event and action; the
-// player aborts the game (`Stop`) or ignores the error. Nothing happens when no game runs,
-// and in exclusive mode the game stops without a box.
+// Hands an error in game code to the host, which shows it to the player (who aborts the
+// game or ignores the error); without a host nothing happens.
 void ReportError(const std::string &message, bool fatal);
 
 // A syntax error found by CheckCode.

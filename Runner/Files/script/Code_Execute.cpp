@@ -8,8 +8,6 @@
 #include <cstdint>
 
 #include "Support_Math.h"
-#include "runtime/Instance_Class.h"
-#include "runtime/Room_Running.h"
 
 namespace {
 
@@ -182,9 +180,9 @@ void For(Acode &state) {
 
 // The body runs with the instance as self and the former self as other; afterwards the
 // cursor, self and other are back as they were.
-void RunBodyFor(Acode &state, CInstance *instance) {
+void RunBodyFor(Acode &state, CScriptInstance *instance) {
   int32_t cursor = state.Cursor;
-  CInstance *self = state.Self, *other = state.Other;
+  CScriptInstance *self = state.Self, *other = state.Other;
   state.Self = instance;
   state.Other = self;
   RunStatement(state);
@@ -201,33 +199,26 @@ void With(Acode &state) {
   if (state.Stop) return;
   if (state.Kind() == TOKEN_DO) Advance(state);
   if (!state.Skip) {
-    const CRunningRoom *room = CurrentRoom();
+    IScriptHost *host = state.Script->Host;
     int32_t t = RealToInt(target.Real);
+    // Instances the body creates are not visited: the host takes the count once.
+    auto body = [&state](CScriptInstance &instance) {
+      RunBodyFor(state, &instance);
+      return !state.Stop;
+    };
     if (t >= FirstInstanceId) {
-      CInstance *instance = room ? room->FindInstance(t) : nullptr;
+      CScriptInstance *instance = host ? host->FindInstance(t) : nullptr;
       if (!instance) {
         SkipStatement(state);
         return;
       }
       if (!instance->Destroyed) RunBodyFor(state, instance);
-    } else if (t >= 0 || t < OWNER_NOT_GIVEN) {
-      // Instances the body creates are not visited: the count is taken once.
-      for (int i = 0, count = room ? room->ObjectInstanceCount(t) : 0; i < count; ++i) {
-        CInstance *instance = room->ObjectInstanceAt(t, i);
-        if (!instance || instance->Destroyed) continue;
-        RunBodyFor(state, instance);
-        if (state.Stop) return;
-      }
+    } else if (t >= 0 || t < OWNER_NOT_GIVEN || t == OWNER_ALL) {
+      if (host) host->VisitInstances(t, body);
+      if (state.Stop) return;
     } else if (t == OWNER_GLOBAL) {
       RaiseError(state, "Cannot use global in with statement.");
       return;
-    } else if (t == OWNER_ALL) {
-      for (int i = 0, count = room ? room->InstanceCount() : 0; i < count; ++i) {
-        CInstance *instance = room->InstanceAt(i);
-        if (!instance || instance->Destroyed) continue;
-        RunBodyFor(state, instance);
-        if (state.Stop) return;
-      }
     } else if (t == OWNER_OTHER) {
       RunBodyFor(state, state.Other);
     } else if (t == OWNER_SELF || t == OWNER_NOT_GIVEN) {
@@ -251,7 +242,7 @@ void Return(Acode &state) {
 
 void RunStatement(Acode &state) {
   if (state.Stop) return;
-  if (CodeNestedTooDeeply()) {
+  if (CodeNestedTooDeeply(state)) {
     RaiseError(state, CodeTooDeepMessage);
     return;
   }
@@ -339,15 +330,8 @@ void RunCodeTop(Acode &state) {
 
 // ---- Nesting ----------------------------------------------------------------------------
 
-// Outside any run the base is 0 and the budgets the largest sizes, so nothing is refused.
-namespace nesting {
-uintptr_t StackBase = 0;
-size_t CallBudget = SIZE_MAX, ParseBudget = SIZE_MAX;
-}  // namespace nesting
-
 namespace {
 
-int runDepth = 0;
 size_t callBudget = 0, parseBudget = 0;
 
 // Most of the stack the system gives the thread, leaving room for whatever runs around
@@ -363,16 +347,16 @@ void ChooseBudgets() {
 
 }  // namespace
 
-NestingScope::NestingScope() {
-  if (runDepth++ > 0) return;
+NestingScope::NestingScope(NestingRecord &nesting) : nesting_(nesting) {
+  if (nesting_.Depth++ > 0) return;
   if (!callBudget) ChooseBudgets();
-  nesting::StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  nesting::CallBudget = callBudget;
-  nesting::ParseBudget = parseBudget;
+  nesting_.StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  nesting_.CallBudget = callBudget;
+  nesting_.ParseBudget = parseBudget;
 }
 
 NestingScope::~NestingScope() {
-  if (--runDepth > 0) return;
-  nesting::StackBase = 0;
-  nesting::CallBudget = nesting::ParseBudget = SIZE_MAX;
+  if (--nesting_.Depth > 0) return;
+  nesting_.StackBase = 0;
+  nesting_.CallBudget = nesting_.ParseBudget = SIZE_MAX;
 }

@@ -4,20 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "script/Code_Host.h"
+#include "script/Code_State.h"
 #include "script/Code_Token.h"
 #include "script/Code_Value.h"
 
-class CInstance;
-
-// The last error raised by any run, shared by all runs (nested ones included): a run
-// clears the flag when it starts and reports the record when the flag is set at its end.
-struct LastErrorRecord {
-  bool Flag = false;
-  std::string Message;
-  int32_t Line = 0;
-  int32_t Column = 0;
-  std::string LineText;
-};
+// The last error of the language state code runs in.
 LastErrorRecord &LastError();
 
 // The state of one run of one piece of code. The interpreter walks the token list with a
@@ -35,17 +27,20 @@ struct Acode {
   // stepped over by counting braces, and argument counts of built-in calls are checked.
   bool Check = false;
   bool Expression = false;  // the run evaluates an expression (for the report's form)
-  CInstance *Self = nullptr;
-  CInstance *Other = nullptr;
+  CScriptInstance *Self = nullptr;
+  CScriptInstance *Other = nullptr;
+  ScriptStateRecord *Script;  // the language state the run changes
   RValue Result;
 
-  Acode(const CTokenList &list, const std::string &text, CInstance *self, CInstance *other)
+  Acode(const CTokenList &list, const std::string &text, CScriptInstance *self,
+        CScriptInstance *other)
       : Tokens(list.Data()),
         List(&list),
         Text(&text),
         Count(list.Count()),
         Self(self),
-        Other(other) {}
+        Other(other),
+        Script(&ScriptState()) {}
 
   const RToken &Current() const { return Tokens[Cursor]; }
   int32_t Kind() const { return Tokens[Cursor].Kind; }
@@ -72,10 +67,10 @@ void EvaluateDotted(Acode &state, RValue &out);
 void Dereference(Acode &state, RValue &value);
 
 // Variable access through an owner code, with the run's self and other.
-bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
-                  RValue &out);
-bool WriteVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
-                   const RValue &value);
+bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
+                  int32_t index, RValue &out);
+bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
+                   int32_t index, const RValue &value);
 
 void RunStatement(Acode &state);
 void SkipStatement(Acode &state);
@@ -86,26 +81,25 @@ void RunCodeTop(Acode &state);
 // calling itself, parentheses thousands deep) stops with an error instead.
 class NestingScope {
  public:
-  NestingScope();
+  explicit NestingScope(NestingRecord &nesting);
   ~NestingScope();
   NestingScope(const NestingScope &) = delete;
   NestingScope &operator=(const NestingScope &) = delete;
+
+ private:
+  NestingRecord &nesting_;
 };
 // True when a further call (a script, or a function that runs code) would leave too
 // little stack; true a little later for deeper parsing within one piece of code.
-namespace nesting {
-extern uintptr_t StackBase;
-extern size_t CallBudget, ParseBudget;
-inline size_t StackUsed() {
+inline size_t StackUsed(const NestingRecord &nesting) {
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return StackBase > here ? StackBase - here : here - StackBase;
+  return nesting.StackBase > here ? nesting.StackBase - here : here - nesting.StackBase;
 }
-}  // namespace nesting
-inline bool CallsNestedTooDeeply() {
-  return nesting::StackUsed() > nesting::CallBudget;
+inline bool CallsNestedTooDeeply(const Acode &state) {
+  return StackUsed(state.Script->Nesting) > state.Script->Nesting.CallBudget;
 }
-inline bool CodeNestedTooDeeply() {
-  return nesting::StackUsed() > nesting::ParseBudget;
+inline bool CodeNestedTooDeeply(const Acode &state) {
+  return StackUsed(state.Script->Nesting) > state.Script->Nesting.ParseBudget;
 }
 inline constexpr const char *NestingTooDeepMessage =
     "Calls nested too deeply (a script or event that calls itself without end?).";

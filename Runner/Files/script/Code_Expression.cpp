@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "Support_Math.h"
-#include "runtime/Instance_Class.h"
-#include "runtime/Room_Running.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Variable.h"
@@ -12,8 +10,7 @@
 #include "script/Variable_BuiltIn.h"
 
 LastErrorRecord &LastError() {
-  static LastErrorRecord record;
-  return record;
+  return ScriptState().LastError;
 }
 
 namespace {
@@ -42,7 +39,7 @@ void SetErrorPosition(LastErrorRecord &record, const std::string &text, int32_t 
 void RaiseError(Acode &state, const std::string &message) {
   if (state.Stop) return;
   state.Stop = true;
-  LastErrorRecord &record = LastError();
+  LastErrorRecord &record = state.Script->LastError;
   record.Flag = true;
   record.Message = message;
   SetErrorPosition(record, *state.Text, state.Current().Position);
@@ -60,25 +57,19 @@ void RaiseNoSymbolToSkip(Acode &state) {
 
 namespace {
 
-CInstance *FirstLiveInstance(const CRunningRoom *room) {
-  if (!room) return nullptr;
-  for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
-    CInstance *instance = room->InstanceAt(i);
-    if (!instance->Destroyed) return instance;
-  }
-  return nullptr;
+// The first instance, not destroyed, of an object (0 and up) or of the room (all).
+CScriptInstance *FirstLiveInstance(int32_t owner) {
+  IScriptHost *host = ScriptState().Host;
+  CScriptInstance *first = nullptr;
+  if (host)
+    host->VisitInstances(owner, [&first](CScriptInstance &instance) {
+      first = &instance;
+      return false;
+    });
+  return first;
 }
 
-CInstance *FirstLiveObjectInstance(const CRunningRoom *room, int object) {
-  if (!room) return nullptr;
-  for (int i = 0, count = room->ObjectInstanceCount(object); i < count; ++i) {
-    CInstance *instance = room->ObjectInstanceAt(object, i);
-    if (!instance->Destroyed) return instance;
-  }
-  return nullptr;
-}
-
-bool WriteOne(CInstance *instance, int32_t id, int32_t index, const RValue &value) {
+bool WriteOne(CScriptInstance *instance, int32_t id, int32_t index, const RValue &value) {
   if (!instance) return false;
   if (IsBuiltInVariableId(id)) return SetBuiltInVariable(instance, id, index, value);
   instance->LocalVars.Set(id, index, value);
@@ -87,9 +78,9 @@ bool WriteOne(CInstance *instance, int32_t id, int32_t index, const RValue &valu
 
 }  // namespace
 
-bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
-                  RValue &out) {
-  CInstance *instance = nullptr;
+bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
+                  int32_t index, RValue &out) {
+  CScriptInstance *instance = nullptr;
   switch (owner) {
     case OWNER_SELF:
     case OWNER_NOT_GIVEN:
@@ -99,7 +90,7 @@ bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, 
       instance = other;
       break;
     case OWNER_ALL:
-      instance = FirstLiveInstance(CurrentRoom());
+      instance = FirstLiveInstance(OWNER_ALL);
       if (!instance) return false;
       break;
     case OWNER_GLOBAL:
@@ -107,10 +98,11 @@ bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, 
       return GlobalVariables().Get(id, index, out);
     default:
       if (owner >= FirstInstanceId) {
-        instance = CurrentRoom() ? CurrentRoom()->FindInstance(owner) : nullptr;
+        IScriptHost *host = ScriptState().Host;
+        instance = host ? host->FindInstance(owner) : nullptr;
         if (!instance || instance->Destroyed) return false;
       } else if (owner >= 0) {
-        instance = FirstLiveObjectInstance(CurrentRoom(), owner);
+        instance = FirstLiveInstance(owner);
         if (!instance) return false;
       } else {
         return false;  // noone and unknown negative owners
@@ -120,8 +112,8 @@ bool ReadVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, 
   return instance && instance->LocalVars.Get(id, index, out);
 }
 
-bool WriteVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id, int32_t index,
-                   const RValue &value) {
+bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
+                   int32_t index, const RValue &value) {
   switch (owner) {
     case OWNER_SELF:
     case OWNER_NOT_GIVEN:
@@ -134,33 +126,22 @@ bool WriteVariable(CInstance *self, CInstance *other, int32_t owner, int32_t id,
     default:
       break;
   }
-  const CRunningRoom *room = CurrentRoom();
-  switch (owner) {
-    case OWNER_ALL: {
-      bool written = true;
-      // The count is taken once; a position gone when its turn comes is passed over.
-      for (int i = 0, count = room ? room->InstanceCount() : 0; i < count; ++i) {
-        CInstance *instance = room->InstanceAt(i);
-        if (instance && !instance->Destroyed) written = WriteOne(instance, id, index, value);
-      }
-      return written;
-    }
-    default:
-      if (owner >= FirstInstanceId) {
-        CInstance *instance = room ? room->FindInstance(owner) : nullptr;
-        if (!instance || instance->Destroyed) return true;
-        return WriteOne(instance, id, index, value);
-      }
-      if (owner >= 0) {
-        bool written = true;
-        for (int i = 0, count = room ? room->ObjectInstanceCount(owner) : 0; i < count; ++i) {
-          CInstance *instance = room->ObjectInstanceAt(owner, i);
-          if (instance && !instance->Destroyed) written = WriteOne(instance, id, index, value);
-        }
-        return written;
-      }
-      return true;  // noone, and other negative owners, write nothing
+  IScriptHost *host = ScriptState().Host;
+  if (owner >= FirstInstanceId) {
+    CScriptInstance *instance = host ? host->FindInstance(owner) : nullptr;
+    if (!instance || instance->Destroyed) return true;
+    return WriteOne(instance, id, index, value);
   }
+  // noone, and other negative owners, write nothing
+  if (owner < 0 && owner != OWNER_ALL) return true;
+  bool written = true;
+  // The count is taken once; an instance destroyed when its turn comes is passed over.
+  if (host)
+    host->VisitInstances(owner, [&](CScriptInstance &instance) {
+      written = WriteOne(&instance, id, index, value);
+      return true;
+    });
+  return written;
 }
 
 void Dereference(Acode &state, RValue &value) {
@@ -222,7 +203,7 @@ void Primary(Acode &state, RValue &out);
     return;
   }
   if (state.Skip || state.Stop) return;
-  if (CallsNestedTooDeeply()) {
+  if (CallsNestedTooDeeply(state)) {
     // Every level of the runaway nesting would report again; a fatal report ends the game
     // at once instead of showing one box per level.
     RaiseError(state, NestingTooDeepMessage);
@@ -294,7 +275,7 @@ void Primary(Acode &state, RValue &out) {
     case TOKEN_PLUS:
     case TOKEN_MINUS: {
       int32_t op = token.Kind;
-      if (CodeNestedTooDeeply()) {
+      if (CodeNestedTooDeeply(state)) {
         RaiseError(state, CodeTooDeepMessage);
         return;
       }
@@ -488,7 +469,7 @@ bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
 
 // `and` and `or` share one level, grouped from the left.
 void EvaluateExpression(Acode &state, RValue &out) {
-  if (CodeNestedTooDeeply()) {
+  if (CodeNestedTooDeeply(state)) {
     RaiseError(state, CodeTooDeepMessage);
     return;
   }

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "Game_Data.h"
 #include "script/Code_Constant.h"
+#include "script/Code_Host.h"
+#include "script/Code_State.h"
 #include "script/Code_Variable.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
@@ -121,9 +122,9 @@ RToken ResolveWord(std::string_view word, int32_t position) {
   RValue constant;
   if (FindConstant(word, constant)) return RealToken(constant.Real, position);
   int32_t function = LookUpFunction(word);
-  const CGameData &game = LanguageGame();
-  if (function < 0) {
-    int script = game.Scripts.FindByName(word);
+  const IScriptHost *host = ScriptState().Host;
+  if (function < 0 && host) {
+    int32_t script = host->FindScript(word);
     if (script >= 0) function = FirstScriptFunction + script;
   }
   if (function >= 0) {
@@ -131,11 +132,8 @@ RToken ResolveWord(std::string_view word, int32_t position) {
     token.Number = function;
     return token;
   }
-  for (int index :
-       {game.Objects.FindByName(word), game.Sprites.FindByName(word), game.Sounds.FindByName(word),
-        game.Backgrounds.FindByName(word), game.Rooms.FindByName(word)}) {
-    if (index >= 0) return RealToken(index, position);
-  }
+  if (int32_t index = host ? host->FindResource(word) : -1; index >= 0)
+    return RealToken(index, position);
   int32_t id = LookUpBuiltInVariable(word);
   if (id < 0) id = InternVariableName(word);
   token.Kind = TOKEN_VALUE;

@@ -2,11 +2,9 @@
 
 #include <unordered_map>
 
-#include "Game_Data.h"
-#include "Game_Prepare.h"
-#include "Runner_Register.h"
 #include "Support_Stream.h"
 #include "platform/Platform.h"
+#include "script/Code_State.h"
 
 void CVariable::Set(int32_t index, const RValue &value) {
   if (index < 0 || index >= VariableArraySize) return;
@@ -82,24 +80,8 @@ void CVariableList::Read(CStream &stream) {
   }
 }
 
-namespace {
-
-struct NameTable {
-  std::vector<std::string> Names;
-  std::unordered_map<std::string, int32_t> Ids;
-};
-
-NameTable &Names() {
-  static NameTable table;
-  return table;
-}
-
-CGameData *languageGame = nullptr;
-
-}  // namespace
-
 int32_t InternVariableName(std::string_view name) {
-  NameTable &table = Names();
+  VariableNameTable &table = ScriptState().Names;
   auto [it, added] = table.Ids.try_emplace(std::string(name), int32_t(table.Names.size()));
   if (added) table.Names.emplace_back(name);
   return FirstUserVariableId + it->second;
@@ -107,39 +89,20 @@ int32_t InternVariableName(std::string_view name) {
 
 const std::string &VariableName(int32_t id) {
   static const std::string empty;
-  const NameTable &table = Names();
+  const VariableNameTable &table = ScriptState().Names;
   int64_t position = int64_t(id) - FirstUserVariableId;
   return position >= 0 && position < int64_t(table.Names.size()) ? table.Names[size_t(position)]
                                                                  : empty;
 }
 
-void ClearVariableNames() {
-  Names().Names.clear();
-  Names().Ids.clear();
-}
-
 int VariableNameCount() {
-  return int(Names().Names.size());
+  return int(ScriptState().Names.Names.size());
 }
 
 ArgumentArray &ArgumentSlots() {
-  static ArgumentArray slots;
-  return slots;
+  return ScriptState().Arguments;
 }
 
 CVariableList &GlobalVariables() {
-  static CVariableList globals;
-  return globals;
-}
-
-CGameData &LanguageGame() {
-  return languageGame ? *languageGame : TheGame();
-}
-
-void InitializeLanguageState(CGameData &game) {
-  RegisterBuiltIns();  // normally done at process start already
-  languageGame = &game;
-  ArgumentSlots().fill(RValue());
-  GlobalVariables().Clear();
-  ClearVariableNames();
+  return ScriptState().Globals;
 }

@@ -9,7 +9,6 @@
 #include "script/Code_Value.h"
 
 class CStream;
-struct CGameData;
 
 // The highest element of a variable that can be written is 31999.
 constexpr int32_t VariableArraySize = 32000;
@@ -70,7 +69,6 @@ class CVariableList {
 int32_t InternVariableName(std::string_view name);
 // The name of a user variable id; the empty text for any other id.
 const std::string &VariableName(int32_t id);
-void ClearVariableNames();
 int VariableNameCount();
 
 // The ten argument slots argument0..argument9 through which a script gets its arguments.
@@ -80,7 +78,3 @@ ArgumentArray &ArgumentSlots();
 
 // The global variable list.
 CVariableList &GlobalVariables();
-
-// The game whose resource names and scripts the code refers to; set by
-// InitializeLanguageState (the process-wide game until then).
-CGameData &LanguageGame();

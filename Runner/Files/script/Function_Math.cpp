@@ -15,20 +15,20 @@ constexpr double Pi = 3.141592653589793;
 
 // Wraps a function of the arguments' number parts into a registry routine.
 template <double (*F)(double)>
-void Unary(CInstance *, CInstance *, int, const RValue *arguments, RValue &result) {
-  result.SetReal(F(arguments[0].Real));
+FUNCTION(Unary) {
+  result.SetReal(F(args[0].Real));
 }
 template <double (*F)(double, double)>
-void Binary(CInstance *, CInstance *, int, const RValue *arguments, RValue &result) {
-  result.SetReal(F(arguments[0].Real, arguments[1].Real));
+FUNCTION(Binary) {
+  result.SetReal(F(args[0].Real, args[1].Real));
 }
 template <double (*F)(double, double, double)>
-void Ternary(CInstance *, CInstance *, int, const RValue *arguments, RValue &result) {
-  result.SetReal(F(arguments[0].Real, arguments[1].Real, arguments[2].Real));
+FUNCTION(Ternary) {
+  result.SetReal(F(args[0].Real, args[1].Real, args[2].Real));
 }
 template <double (*F)(double, double, double, double)>
-void Quaternary(CInstance *, CInstance *, int, const RValue *arguments, RValue &result) {
-  result.SetReal(F(arguments[0].Real, arguments[1].Real, arguments[2].Real, arguments[3].Real));
+FUNCTION(Quaternary) {
+  result.SetReal(F(args[0].Real, args[1].Real, args[2].Real, args[3].Real));
 }
 
 double Random(double x) {

@@ -5,7 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "resources/Script_Class.h"
+#include "script/Code_Host.h"
+#include "script/Code_State.h"
 
 namespace {
 
@@ -55,10 +56,13 @@ const std::string &FunctionName(int32_t number) {
   return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Name : empty;
 }
 
-bool CallFunction(int32_t number, CInstance *self, CInstance *other, const RValue *arguments,
-                  int count, RValue &result) {
-  if (number >= FirstScriptFunction)
-    return RunScript(number - FirstScriptFunction, self, other, arguments, count, result);
+bool CallFunction(int32_t number, CScriptInstance *self, CScriptInstance *other,
+                  const RValue *arguments, int count, RValue &result) {
+  if (number >= FirstScriptFunction) {
+    IScriptHost *host = ScriptState().Host;
+    return host &&
+           host->RunScript(number - FirstScriptFunction, self, other, arguments, count, result);
+  }
   const auto &entries = Functions().Entries;
   if (number < 0 || number >= int32_t(entries.size())) return false;
   const FunctionEntry &entry = entries[size_t(number)];

@@ -6,13 +6,18 @@
 
 #include "script/Code_Value.h"
 
-class CInstance;
+class CScriptInstance;
 
 // A built-in function: self, other, the number of arguments given, ten arguments (the
 // first n given, the rest the real 0) and the result, which starts as the real 0. Routines
 // get values, never references, and read the part (number or text) they need.
-using FunctionRoutine = void (*)(CInstance *self, CInstance *other, int count,
+using FunctionRoutine = void (*)(CScriptInstance *self, CScriptInstance *other, int count,
                                  const RValue *arguments, RValue &result);
+
+// Defines a routine with the registry's signature; each uses the parts it needs.
+#define FUNCTION(name)                                                                            \
+  void name([[maybe_unused]] CScriptInstance *self, [[maybe_unused]] CScriptInstance *other, int, \
+            [[maybe_unused]] const RValue *args, [[maybe_unused]] RValue &result)
 
 // Function numbers from here on stand for the script with index number - 100000.
 constexpr int32_t FirstScriptFunction = 100000;
@@ -30,5 +35,5 @@ const std::string &FunctionName(int32_t number);
 
 // Calls a function or (from 100000) a script. False, without calling, for a number outside
 // the registry, a count that differs from the function's, or a script that does not exist.
-bool CallFunction(int32_t number, CInstance *self, CInstance *other, const RValue *arguments,
-                  int count, RValue &result);
+bool CallFunction(int32_t number, CScriptInstance *self, CScriptInstance *other,
+                  const RValue *arguments, int count, RValue &result);

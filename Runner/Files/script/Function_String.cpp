@@ -83,81 +83,79 @@ int32_t Integer(const RValue *arguments, int index) {
   return RealToInt(arguments[index].Real);
 }
 
-using Args = const RValue *;
-
-void Real(CInstance *, CInstance *, int, Args a, RValue &r) {
-  r.SetReal(a[0].IsString() ? TextToReal(a[0].Str) : a[0].Real);
+FUNCTION(Real) {
+  result.SetReal(args[0].IsString() ? TextToReal(args[0].Str) : args[0].Real);
 }
 
-void String(CInstance *, CInstance *, int, Args a, RValue &r) {
-  r.SetString(a[0].IsString() ? a[0].Str : RealToText(a[0].Real));
+FUNCTION(String) {
+  result.SetString(args[0].IsString() ? args[0].Str : RealToText(args[0].Real));
 }
 
-void StringFormat(CInstance *, CInstance *, int, Args a, RValue &r) {
-  if (a[0].IsString()) {
-    r.SetString(a[0].Str);
+FUNCTION(StringFormat) {
+  if (args[0].IsString()) {
+    result.SetString(args[0].Str);
     return;
   }
-  double x = a[0].Real;
-  int32_t precision = Integer(a, 1), decimals = Integer(a, 2);
+  double x = args[0].Real;
+  int32_t precision = Integer(args, 1), decimals = Integer(args, 2);
   if (int64_t(IntegerDigits(x)) > precision) {
-    r.SetString(FormatScientific(x, std::clamp(precision, 1, 40)));
+    result.SetString(FormatScientific(x, std::clamp(precision, 1, 40)));
     return;
   }
-  r.SetString(FormatFixed(x, std::clamp(decimals, 0, 100)));
+  result.SetString(FormatFixed(x, std::clamp(decimals, 0, 100)));
 }
 
-void Chr(CInstance *, CInstance *, int, Args a, RValue &r) {
-  int32_t code = Integer(a, 0) % 256;
-  r.SetString(std::string(1, char(code < 0 ? code + 256 : code)));
+FUNCTION(Chr) {
+  int32_t code = Integer(args, 0) % 256;
+  result.SetString(std::string(1, char(code < 0 ? code + 256 : code)));
 }
 
-void Ord(CInstance *, CInstance *, int, Args a, RValue &r) {
-  const std::string &s = Text(a, 0);
-  r.SetReal(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
+FUNCTION(Ord) {
+  const std::string &s = Text(args, 0);
+  result.SetReal(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
 }
 
-void StringLength(CInstance *, CInstance *, int, Args a, RValue &r) {
-  r.SetReal(double(Text(a, 0).size()));
+FUNCTION(StringLength) {
+  result.SetReal(double(Text(args, 0).size()));
 }
 
-void StringPos(CInstance *, CInstance *, int, Args a, RValue &r) {
-  const std::string &t = Text(a, 0), &s = Text(a, 1);
+FUNCTION(StringPos) {
+  const std::string &t = Text(args, 0), &s = Text(args, 1);
   size_t at = t.empty() || s.empty() ? std::string::npos : s.find(t);
-  r.SetReal(at == std::string::npos ? 0 : double(at + 1));
+  result.SetReal(at == std::string::npos ? 0 : double(at + 1));
 }
 
-void StringCopy(CInstance *, CInstance *, int, Args a, RValue &r) {
-  const std::string &s = Text(a, 0);
-  int64_t length = int64_t(s.size()), start = std::max<int64_t>(Integer(a, 1), 1),
-          count = Integer(a, 2);
+FUNCTION(StringCopy) {
+  const std::string &s = Text(args, 0);
+  int64_t length = int64_t(s.size()), start = std::max<int64_t>(Integer(args, 1), 1),
+          count = Integer(args, 2);
   if (s.empty() || start > length || count < 0) {
-    r.SetString(std::string());
+    result.SetString(std::string());
     return;
   }
-  r.SetString(s.substr(size_t(start - 1), size_t(std::min(count, length - start + 1))));
+  result.SetString(s.substr(size_t(start - 1), size_t(std::min(count, length - start + 1))));
 }
 
-void StringDelete(CInstance *, CInstance *, int, Args a, RValue &r) {
-  std::string s = Text(a, 0);
-  int64_t length = int64_t(s.size()), start = Integer(a, 1), count = Integer(a, 2);
+FUNCTION(StringDelete) {
+  std::string s = Text(args, 0);
+  int64_t length = int64_t(s.size()), start = Integer(args, 1), count = Integer(args, 2);
   if (start >= 1 && start <= length && count > 0)
     s.erase(size_t(start - 1), size_t(std::min(count, length - start + 1)));
-  r.SetString(std::move(s));
+  result.SetString(std::move(s));
 }
 
-void StringInsert(CInstance *, CInstance *, int, Args a, RValue &r) {
-  std::string s = Text(a, 1);
-  int64_t at = std::clamp<int64_t>(Integer(a, 2), 1, int64_t(s.size()) + 1);
-  s.insert(size_t(at - 1), Text(a, 0));
-  r.SetString(std::move(s));
+FUNCTION(StringInsert) {
+  std::string s = Text(args, 1);
+  int64_t at = std::clamp<int64_t>(Integer(args, 2), 1, int64_t(s.size()) + 1);
+  s.insert(size_t(at - 1), Text(args, 0));
+  result.SetString(std::move(s));
 }
 
 template <char (*Map)(char)>
-void MapCharacters(CInstance *, CInstance *, int, Args a, RValue &r) {
-  std::string s = Text(a, 0);
+FUNCTION(MapCharacters) {
+  std::string s = Text(args, 0);
   for (char &c : s) c = Map(c);
-  r.SetString(std::move(s));
+  result.SetString(std::move(s));
 }
 char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -166,9 +164,9 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-void StringRepeat(CInstance *, CInstance *, int, Args a, RValue &r) {
-  const std::string &s = Text(a, 0);
-  int32_t times = Integer(a, 1);
+FUNCTION(StringRepeat) {
+  const std::string &s = Text(args, 0);
+  int32_t times = Integer(args, 1);
   std::string repeated;
   if (times > 0) {
     // Memory is promised lazily by the system, so a text this large would not fail to
@@ -177,7 +175,7 @@ void StringRepeat(CInstance *, CInstance *, int, Args a, RValue &r) {
     repeated.reserve(s.size() * size_t(times));
     for (int32_t i = 0; i < times; ++i) repeated += s;
   }
-  r.SetString(std::move(repeated));
+  result.SetString(std::move(repeated));
 }
 
 bool IsLetter(char c) {
@@ -188,11 +186,11 @@ bool IsLetterOrDigit(char c) {
 }
 
 template <bool (*Keep)(char)>
-void KeepCharacters(CInstance *, CInstance *, int, Args a, RValue &r) {
+FUNCTION(KeepCharacters) {
   std::string kept;
-  for (char c : Text(a, 0))
+  for (char c : Text(args, 0))
     if (Keep(c)) kept += c;
-  r.SetString(std::move(kept));
+  result.SetString(std::move(kept));
 }
 
 }  // namespace

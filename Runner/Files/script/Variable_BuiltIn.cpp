@@ -74,13 +74,13 @@ int InstanceBuiltInCount() {
   return int(Tables().Instances.size());
 }
 
-bool GetBuiltInVariable(CInstance *instance, int32_t id, int32_t index, RValue &out) {
+bool GetBuiltInVariable(CScriptInstance *instance, int32_t id, int32_t index, RValue &out) {
   const BuiltInEntry *entry = Entry(id);
   if (!entry || (IsInstanceId(id) && !instance)) return false;
   return entry->Getter(instance, index, out);
 }
 
-bool SetBuiltInVariable(CInstance *instance, int32_t id, int32_t index, const RValue &value) {
+bool SetBuiltInVariable(CScriptInstance *instance, int32_t id, int32_t index, const RValue &value) {
   const BuiltInEntry *entry = Entry(id);
   if (!entry || !entry->Writable || (IsInstanceId(id) && !instance)) return false;
   return entry->Setter(instance, index, value);
@@ -101,24 +101,24 @@ RValue &Slot(int32_t index) {
   return ArgumentSlots()[index >= 0 && index < ArgumentCount ? size_t(index) : 0];
 }
 
-bool GetArgument(CInstance *, int32_t index, RValue &out) {
+bool GetArgument(CScriptInstance *, int32_t index, RValue &out) {
   out = Slot(index);
   return true;
 }
 
-bool SetArgument(CInstance *, int32_t index, const RValue &value) {
+bool SetArgument(CScriptInstance *, int32_t index, const RValue &value) {
   Slot(index) = value;
   return true;
 }
 
 template <int N>
-bool GetArgumentN(CInstance *, int32_t, RValue &out) {
+bool GetArgumentN(CScriptInstance *, int32_t, RValue &out) {
   out = ArgumentSlots()[N];
   return true;
 }
 
 template <int N>
-bool SetArgumentN(CInstance *, int32_t, const RValue &value) {
+bool SetArgumentN(CScriptInstance *, int32_t, const RValue &value) {
   ArgumentSlots()[N] = value;
   return true;
 }

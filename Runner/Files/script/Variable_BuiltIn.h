@@ -6,12 +6,12 @@
 
 #include "script/Code_Value.h"
 
-class CInstance;
+class CScriptInstance;
 
 // A built-in variable is a name backed by the runner's state. Getters always succeed;
 // `index` is the element named in code (array entries take 0 for an index out of range).
-using BuiltInGetter = bool (*)(CInstance *instance, int32_t index, RValue &out);
-using BuiltInSetter = bool (*)(CInstance *instance, int32_t index, const RValue &value);
+using BuiltInGetter = bool (*)(CScriptInstance *instance, int32_t index, RValue &out);
+using BuiltInSetter = bool (*)(CScriptInstance *instance, int32_t index, const RValue &value);
 
 constexpr int MaxBuiltInVariables = 200;
 
@@ -28,9 +28,9 @@ int GlobalBuiltInCount();
 int InstanceBuiltInCount();
 
 // A global id is read whatever the instance; an instance id needs an instance.
-bool GetBuiltInVariable(CInstance *instance, int32_t id, int32_t index, RValue &out);
+bool GetBuiltInVariable(CScriptInstance *instance, int32_t id, int32_t index, RValue &out);
 // Fails for a read-only entry and for an id that names no entry.
-bool SetBuiltInVariable(CInstance *instance, int32_t id, int32_t index, const RValue &value);
+bool SetBuiltInVariable(CScriptInstance *instance, int32_t id, int32_t index, const RValue &value);
 
 // The setters' conversions of the number part of an assigned value.
 int32_t BuiltInInteger(const RValue &value);

@@ -1,4 +1,4 @@
-#include "script/Variable_BuiltIn_Game.h"
+#include "runtime/Variable_BuiltIn_Game.h"
 
 #include <filesystem>
 
@@ -12,6 +12,7 @@
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
+#include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_BuiltIn.h"
@@ -60,7 +61,7 @@ CView &View(int32_t index) {
 }
 
 GameSettings &Settings() {
-  return LanguageGame().Settings;
+  return CurrentGame().Settings;
 }
 LocalDateTime Now() {
   IClock *clock = CurrentPlatform().Clock;
@@ -74,24 +75,30 @@ void Local(const char *name, Getter getter, Setter setter = nullptr) {
   RegisterInstanceVariable(name, getter, setter, setter != nullptr);
 }
 
-#define GET(expression) [](CInstance *, int32_t, RValue &out) { return Real(out, expression); }
-#define GET_AT(expression) [](CInstance *, int32_t i, RValue &out) { return Real(out, expression); }
-#define SET(statement)                            \
-  [](CInstance *, int32_t, const RValue &value) { \
-    statement;                                    \
-    return true;                                  \
+#define GET(expression) \
+  [](CScriptInstance *, int32_t, RValue &out) { return Real(out, expression); }
+#define GET_AT(expression) \
+  [](CScriptInstance *, int32_t i, RValue &out) { return Real(out, expression); }
+#define SET(statement)                                  \
+  [](CScriptInstance *, int32_t, const RValue &value) { \
+    statement;                                          \
+    return true;                                        \
   }
-#define SET_AT(statement)                           \
-  [](CInstance *, int32_t i, const RValue &value) { \
-    statement;                                      \
-    return true;                                    \
+#define SET_AT(statement)                                 \
+  [](CScriptInstance *, int32_t i, const RValue &value) { \
+    statement;                                            \
+    return true;                                          \
   }
-#define SELF_GET(expression) \
-  [](CInstance *self, int32_t, RValue &out) { return Real(out, expression); }
-#define SELF_SET(statement)                           \
-  [](CInstance *self, int32_t, const RValue &value) { \
-    statement;                                        \
-    return true;                                      \
+#define SELF_GET(expression)                            \
+  [](CScriptInstance *instance, int32_t, RValue &out) { \
+    CInstance *self = AsInstance(instance);             \
+    return Real(out, expression);                       \
+  }
+#define SELF_SET(statement)                                     \
+  [](CScriptInstance *instance, int32_t, const RValue &value) { \
+    CInstance *self = AsInstance(instance);                     \
+    statement;                                                  \
+    return true;                                                \
   }
 
 bool SecureMode() {
@@ -115,8 +122,8 @@ void RegisterRunVariables() {
            const RunStateRecord &run = RunState();
            RoomGoto(Int(value), run.TransitionKind, run.TransitionTime, run.TransitionSteps);
          }));
-  Global("room_first", GET(LanguageGame().RoomOrder.FirstRoom()));
-  Global("room_last", GET(LanguageGame().RoomOrder.LastRoom()));
+  Global("room_first", GET(CurrentGame().RoomOrder.FirstRoom()));
+  Global("room_last", GET(CurrentGame().RoomOrder.LastRoom()));
   Global("transition_kind", GET(RunState().TransitionKind),
          SET(RunState().TransitionKind = Int(value)));
   Global("transition_time", GET(RunState().TransitionTime),
@@ -125,11 +132,11 @@ void RegisterRunVariables() {
          SET(RunState().TransitionSteps = Int(value)));
   Global("score", GET(RunState().Score), SET(SetScore(Int(value))));
   Global("lives", GET(RunState().Lives), SET(SetLives(Int(value))));
-  Global("game_id", GET(LanguageGame().GameId));
+  Global("game_id", GET(CurrentGame().GameId));
   Global("working_directory",
-         [](CInstance *, int32_t, RValue &out) { return Text(out, WorkingDirectory()); });
+         [](CScriptInstance *, int32_t, RValue &out) { return Text(out, WorkingDirectory()); });
   // The temporary folder arrives with the sound files that live in it.
-  Global("temp_directory", [](CInstance *, int32_t, RValue &out) { return Text(out, ""); });
+  Global("temp_directory", [](CScriptInstance *, int32_t, RValue &out) { return Text(out, ""); });
   Global("instance_number", GET(Room().InstanceCount()));
   Global("instance_id", GET_AT(Room().InstanceAt(i) ? Room().InstanceAt(i)->id : -4));
 }
@@ -138,7 +145,8 @@ void RegisterRoomVariables() {
   Global("room_width", GET(Room().Width));
   Global("room_height", GET(Room().Height));
   Global(
-      "room_caption", [](CInstance *, int32_t, RValue &out) { return Text(out, Room().Caption); },
+      "room_caption",
+      [](CScriptInstance *, int32_t, RValue &out) { return Text(out, Room().Caption); },
       SET(Room().Caption = value.Str));
   Global("room_speed", GET(Room().Speed), SET(Room().Speed = Int(value)));
   Global("room_persistent", GET(Room().Persistent), SET(Room().Persistent = Flag(value)));
@@ -180,16 +188,20 @@ void RegisterInputVariables() {
          SET(InputState().KeyboardLastKey = Int(value)));
   Global(
       "keyboard_lastchar",
-      [](CInstance *, int32_t, RValue &out) { return Text(out, InputState().KeyboardLastChar); },
+      [](CScriptInstance *, int32_t, RValue &out) {
+        return Text(out, InputState().KeyboardLastChar);
+      },
       SET(InputState().KeyboardLastChar = value.Str));
   Global(
       "keyboard_string",
-      [](CInstance *, int32_t, RValue &out) { return Text(out, InputState().KeyboardString); },
+      [](CScriptInstance *, int32_t, RValue &out) {
+        return Text(out, InputState().KeyboardString);
+      },
       SET(InputState().KeyboardString = value.Str));
 }
 
 void RegisterDisplayVariables() {
-  Global("full_screen", GET(DisplayState().FullScreen), SET(SetFullScreen(Flag(value))));
+  Global("full_screen", GET(DisplayState().FullScreen), SET(SetGameFullScreen(Flag(value))));
   Global("scale_screen", GET(DisplayState().Scale), SET(DisplayState().Scale = Flag(value)));
   Global("show_cursor", GET(Settings().ShowCursor), SET({
            Settings().ShowCursor = Flag(value);
@@ -240,7 +252,7 @@ void RegisterDrawingVariables() {
   Global("font_angle", GET(DrawingState().FontAngle), SET(DrawingState().FontAngle = value.Real));
   Global(
       "font_name",
-      [](CInstance *, int32_t, RValue &out) { return Text(out, DrawingState().FontName); },
+      [](CScriptInstance *, int32_t, RValue &out) { return Text(out, DrawingState().FontName); },
       SET(DrawingState().FontName = value.Str));
   Global("font_align", GET(DrawingState().FontAlign), SET(DrawingState().FontAlign = Int(value)));
   Global("screen_width", GET(DisplayState().ScreenWidth),
@@ -259,7 +271,7 @@ void RegisterEventVariables() {
 
 // The sprite values scaled by image_scale; 0 without a valid sprite.
 double SpriteValue(const CInstance &self, int32_t CSprite::*field) {
-  const CSprite *sprite = LanguageGame().Sprites.Get(self.sprite_index);
+  const CSprite *sprite = CurrentGame().Sprites.Get(self.sprite_index);
   return sprite ? sprite->*field * self.image_scale : 0;
 }
 
@@ -282,11 +294,11 @@ void RegisterInstanceVariables() {
   Local("id", SELF_GET(self->id));
   Local(
       "alarm",
-      [](CInstance *self, int32_t i, RValue &out) {
-        return Real(out, self->GetAlarm(int(Slot(i))));
+      [](CScriptInstance *self, int32_t i, RValue &out) {
+        return Real(out, AsInstance(self)->GetAlarm(int(Slot(i))));
       },
-      [](CInstance *self, int32_t i, const RValue &value) {
-        self->SetAlarm(int(Slot(i)), Int(value));
+      [](CScriptInstance *self, int32_t i, const RValue &value) {
+        AsInstance(self)->SetAlarm(int(Slot(i)), Int(value));
         return true;
       });
   Local("solid", SELF_GET(self->solid), SELF_SET(self->solid = Flag(value)));

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "script/Code_Variable.h"
+
+class IScriptHost;
+
+// The last error raised by any run, shared by all runs (nested ones included): a run
+// clears the flag when it starts and reports the record when the flag is set at its end.
+struct LastErrorRecord {
+  bool Flag = false;
+  std::string Message;
+  int32_t Line = 0;
+  int32_t Column = 0;
+  std::string LineText;
+};
+
+// User variable names and their ids, 100000 + position.
+struct VariableNameTable {
+  std::vector<std::string> Names;
+  std::unordered_map<std::string, int32_t> Ids;
+};
+
+// How deep runs may nest on the machine's stack. Outside any run the base is 0 and the
+// budgets the largest sizes, so nothing is refused.
+struct NestingRecord {
+  uintptr_t StackBase = 0;
+  size_t CallBudget = SIZE_MAX;
+  size_t ParseBudget = SIZE_MAX;
+  int Depth = 0;  // runs in progress
+};
+
+// Everything the language changes while code runs, in one record, as an embeddable
+// interpreter keeps its state: a fresh record is a fresh language. The tables fixed at
+// start-up (functions, built-in variables, constants) are not here: they are read-only
+// once registered.
+struct ScriptStateRecord {
+  CVariableList Globals;
+  ArgumentArray Arguments;
+  VariableNameTable Names;
+  LastErrorRecord LastError;
+  NestingRecord Nesting;
+  IScriptHost *Host = nullptr;  // the game that runs the code; none: code sees no game
+};
+
+namespace script_state {
+extern ScriptStateRecord *current;
+}
+// The state of the language the game runs code in.
+inline ScriptStateRecord &ScriptState() {
+  return *script_state::current;
+}
+// Makes `state` the one code runs in (null: the process's own default record).
+void UseScriptState(ScriptStateRecord *state);
