@@ -10,6 +10,7 @@
 #include "platform/headless/Headless_Platform.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_State.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Save.h"
+#include "script/Code_State.h"
 #include "script/Code_Variable.h"
 
 namespace {

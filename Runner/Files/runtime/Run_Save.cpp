@@ -10,6 +10,7 @@
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
+#include "script/Code_State.h"
 #include "script/Code_Variable.h"
 
 namespace {

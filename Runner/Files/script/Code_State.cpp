@@ -11,3 +11,30 @@ ScriptStateRecord *current = &processState;
 void UseScriptState(ScriptStateRecord *state) {
   script_state::current = state ? state : &processState;
 }
+
+int32_t InternVariableName(std::string_view name) {
+  VariableNameTable &table = ScriptState().Names;
+  auto [it, added] = table.Ids.try_emplace(std::string(name), int32_t(table.Names.size()));
+  if (added) table.Names.emplace_back(name);
+  return FirstUserVariableId + it->second;
+}
+
+const std::string &VariableName(int32_t id) {
+  static const std::string empty;
+  const VariableNameTable &table = ScriptState().Names;
+  int64_t position = int64_t(id) - FirstUserVariableId;
+  return position >= 0 && position < int64_t(table.Names.size()) ? table.Names[size_t(position)]
+                                                                 : empty;
+}
+
+int VariableNameCount() {
+  return int(ScriptState().Names.Names.size());
+}
+
+ArgumentArray &ArgumentSlots() {
+  return ScriptState().Arguments;
+}
+
+CVariableList &GlobalVariables() {
+  return ScriptState().Globals;
+}

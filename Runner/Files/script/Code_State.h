@@ -57,3 +57,15 @@ inline ScriptStateRecord &ScriptState() {
 }
 // Makes `state` the one code runs in (null: the process's own default record).
 void UseScriptState(ScriptStateRecord *state);
+
+// Shortcuts into the current state.
+// A user variable name's id, added to the name table when new.
+int32_t InternVariableName(std::string_view name);
+// The name of a user variable id; the empty text for any other id.
+const std::string &VariableName(int32_t id);
+int VariableNameCount();
+
+// The ten argument slots argument0..argument9 through which a script gets its arguments.
+ArgumentArray &ArgumentSlots();
+// The global variable list.
+CVariableList &GlobalVariables();

@@ -4,7 +4,6 @@
 
 #include "Support_Stream.h"
 #include "platform/Platform.h"
-#include "script/Code_State.h"
 
 void CVariable::Set(int32_t index, const RValue &value) {
   if (index < 0 || index >= VariableArraySize) return;
@@ -78,31 +77,4 @@ void CVariableList::Read(CStream &stream) {
     variables_.emplace_back();
     variables_.back().Read(stream);
   }
-}
-
-int32_t InternVariableName(std::string_view name) {
-  VariableNameTable &table = ScriptState().Names;
-  auto [it, added] = table.Ids.try_emplace(std::string(name), int32_t(table.Names.size()));
-  if (added) table.Names.emplace_back(name);
-  return FirstUserVariableId + it->second;
-}
-
-const std::string &VariableName(int32_t id) {
-  static const std::string empty;
-  const VariableNameTable &table = ScriptState().Names;
-  int64_t position = int64_t(id) - FirstUserVariableId;
-  return position >= 0 && position < int64_t(table.Names.size()) ? table.Names[size_t(position)]
-                                                                 : empty;
-}
-
-int VariableNameCount() {
-  return int(ScriptState().Names.Names.size());
-}
-
-ArgumentArray &ArgumentSlots() {
-  return ScriptState().Arguments;
-}
-
-CVariableList &GlobalVariables() {
-  return ScriptState().Globals;
 }

@@ -65,16 +65,6 @@ class CVariableList {
   std::vector<CVariable> variables_;
 };
 
-// The variable name table: user variable names and their ids, 100000 + position.
-int32_t InternVariableName(std::string_view name);
-// The name of a user variable id; the empty text for any other id.
-const std::string &VariableName(int32_t id);
-int VariableNameCount();
-
 // The ten argument slots argument0..argument9 through which a script gets its arguments.
 constexpr int ArgumentCount = 10;
 using ArgumentArray = std::array<RValue, ArgumentCount>;
-ArgumentArray &ArgumentSlots();
-
-// The global variable list.
-CVariableList &GlobalVariables();

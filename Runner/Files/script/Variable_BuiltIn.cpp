@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Support_Math.h"
+#include "script/Code_State.h"
 #include "script/Code_Variable.h"
 
 namespace {
