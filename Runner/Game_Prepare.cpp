@@ -6,7 +6,7 @@
 
 void InitializeLanguageState(CGameData &game) {
   RegisterBuiltIns();
-  SetCurrentGame(game);
+  StartLanguage(game);
 }
 
 void CompileScript(CScript &script) {

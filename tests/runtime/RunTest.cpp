@@ -1,6 +1,6 @@
 #include "RuntimeWorld.h"
 #include "graphics/Graphics_Main.h"
-#include "graphics/Room_Draw.h"
+#include "runtime/Run_Draw.h"
 
 namespace {
 

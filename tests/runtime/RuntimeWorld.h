@@ -12,6 +12,7 @@
 #include "platform/headless/Headless_Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
+#include "runtime/Room_Change.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"

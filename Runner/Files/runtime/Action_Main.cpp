@@ -7,7 +7,7 @@
 #include "runtime/Run_Command.h"
 #include "runtime/Run_Command_Game.h"
 #include "runtime/Run_Command_Sound.h"
-#include "runtime/Run_Host.h"
+#include "runtime/Run_Game.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Save.h"
 #include "script/Code_Variable.h"

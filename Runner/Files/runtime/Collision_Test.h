@@ -2,10 +2,6 @@
 
 class CInstance;
 
-// The pixel tests behind ContainsPoint and Overlaps, once the boxes say yes.
-bool PrecisePointTest(const CInstance &instance, double px, double py);
-bool PrecisePairTest(const CInstance &a, const CInstance &b);
-
 // Tests of an instance placed at (x, y) against the current room. `object` designates the
 // partners: -3 every instance, above 99999 one instance by id, else the instances of
 // exactly that object.

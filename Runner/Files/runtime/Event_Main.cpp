@@ -6,7 +6,7 @@
 #include "Support_Math.h"
 #include "platform/Platform.h"
 #include "runtime/Room_Running.h"
-#include "runtime/Run_Host.h"
+#include "runtime/Run_Game.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
 

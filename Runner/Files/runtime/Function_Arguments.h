@@ -4,7 +4,6 @@
 
 #include "Support_Math.h"
 #include "runtime/Instance_Class.h"
-#include "runtime/Run_Host.h"
 #include "script/Code_Value.h"
 #include "script/Function_Registry.h"
 

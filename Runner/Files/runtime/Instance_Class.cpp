@@ -4,8 +4,7 @@
 
 #include "Game_Data.h"
 #include "Support_Math.h"
-#include "runtime/Collision_Test.h"
-#include "runtime/Run_Host.h"
+#include "runtime/Run_Game.h"
 
 namespace {
 
@@ -13,6 +12,58 @@ constexpr double Pi = 3.14159265358979323846;
 
 double Wrap360(double degrees) {
   return degrees - std::floor(degrees / 360) * 360;
+}
+
+}  // namespace
+
+namespace {
+
+// The image a test uses, within the sprite's images. A negative number (from code that
+// set a negative image) counts from the end, as the modulo of a whole cycle would.
+int TestImage(const CInstance &instance, int imageCount) {
+  double chosen = instance.image_single >= 0 ? instance.image_single : instance.image_index;
+  int32_t image = RealToInt(chosen) % imageCount;
+  return image < 0 ? image + imageCount : image;
+}
+
+const CSprite *CollisionSpriteOf(const CInstance &instance) {
+  const CSprite *sprite = CurrentGame().Sprites.Get(instance.CollisionSprite());
+  return sprite && sprite->ImageCount > 0 ? sprite : nullptr;
+}
+
+bool PrecisePointTest(const CInstance &instance, double px, double py) {
+  const CSprite *sprite = CollisionSpriteOf(instance);
+  if (!sprite) return false;
+  int image = TestImage(instance, sprite->ImageCount);
+  double lx =
+      (RoundHalfEven(px) - RoundHalfEven(instance.x)) / instance.image_scale + sprite->XOrigin;
+  double ly =
+      (RoundHalfEven(py) - RoundHalfEven(instance.y)) / instance.image_scale + sprite->YOrigin;
+  return CurrentGame().Masks.MaskPoint(instance.CollisionSprite(), image, lx, ly);
+}
+
+bool PrecisePairTest(const CInstance &a, const CInstance &b) {
+  const CSprite *sa = CollisionSpriteOf(a);
+  const CSprite *sb = CollisionSpriteOf(b);
+  if (!sa || !sb) return false;
+  const CCollisionMasks &masks = CurrentGame().Masks;
+  int ia = TestImage(a, sa->ImageCount), ib = TestImage(b, sb->ImageCount);
+  int32_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
+  int32_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
+  double ax = RoundHalfEven(a.x), ay = RoundHalfEven(a.y);
+  double bx = RoundHalfEven(b.x), by = RoundHalfEven(b.y);
+  int spriteA = a.CollisionSprite(), spriteB = b.CollisionSprite();
+  // With a scale of 1 the division is exact, so one formula serves both cases.
+  for (int64_t column = left; column <= right; ++column) {
+    for (int64_t row = top; row <= bottom; ++row) {
+      if (masks.MaskPoint(spriteA, ia, (double(column) - ax) / a.image_scale + sa->XOrigin,
+                          (double(row) - ay) / a.image_scale + sa->YOrigin) &&
+          masks.MaskPoint(spriteB, ib, (double(column) - bx) / b.image_scale + sb->XOrigin,
+                          (double(row) - by) / b.image_scale + sb->YOrigin))
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace

@@ -78,3 +78,8 @@ class CInstance : public CScriptInstance {
   void SpeedsFromDirection();
   void DirectionFromSpeeds();
 };
+
+// The language hands the game its own instances back: every instance it knows is one.
+inline CInstance *AsInstance(CScriptInstance *instance) {
+  return static_cast<CInstance *>(instance);
+}

@@ -71,10 +71,3 @@ std::vector<std::unique_ptr<CRunningRoom>> &RunningRooms();
 void ResetRunningRooms(int roomCount);
 // Frees every running room, persistent ones too (at game end).
 void FreeRunningRooms();
-
-// The room transitions of the main loop.
-void EnterRoom(int32_t index, bool firstRoom);
-void LeaveRoom(bool gameEnding);
-// Leaves the current room for another (or the same) one, carrying the persistent instances
-// along with their ids; they receive none of the room events.
-void ChangeRoom(int32_t index);

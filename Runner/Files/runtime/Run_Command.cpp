@@ -7,8 +7,9 @@
 #include "platform/Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
-#include "runtime/Run_Host.h"
-#include "runtime/Run_Main.h"
+#include "runtime/Run_Game.h"
+#include "runtime/Run_Input.h"
+#include "runtime/Run_State.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
 

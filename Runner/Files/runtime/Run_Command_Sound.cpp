@@ -4,7 +4,7 @@
 
 #include "Game_Data.h"
 #include "platform/Platform.h"
-#include "runtime/Run_Host.h"
+#include "runtime/Run_Game.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
 

@@ -6,18 +6,13 @@
 #include "runtime/Event_Name.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Game.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Code.h"
 #include "script/Code_Host.h"
 #include "script/Code_State.h"
 
-CInstance *AsInstance(CScriptInstance *instance) {
-  return static_cast<CInstance *>(instance);
-}
-
 namespace {
-
-CGameData *currentGame = nullptr;
 
 // Visits the instances of a list read through `count` and `at`; the count is taken once and
 // an instance destroyed when its turn comes is passed over.
@@ -89,12 +84,8 @@ CGameHost gameHost;
 
 }  // namespace
 
-CGameData &CurrentGame() {
-  return currentGame ? *currentGame : TheGame();
-}
-
-void SetCurrentGame(CGameData &game) {
-  currentGame = &game;
+void StartLanguage(CGameData &game) {
+  SetCurrentGame(game);
   ScriptStateRecord &state = ScriptState();
   state = ScriptStateRecord();
   state.Host = &gameHost;

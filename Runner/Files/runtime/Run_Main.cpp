@@ -4,13 +4,14 @@
 #include "Support_Math.h"
 #include "Support_Random.h"
 #include "graphics/Graphics_Main.h"
-#include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "runtime/Collision_Test.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Room_Change.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
-#include "runtime/Run_Host.h"
+#include "runtime/Run_Draw.h"
+#include "runtime/Run_Game.h"
 #include "runtime/Run_Save.h"
 #include "script/Code_State.h"
 #include "script/Code_Variable.h"
@@ -38,10 +39,6 @@ RunInputSink inputSink;
 
 void ProcessMessages() {
   if (IMessagePump *pump = CurrentPlatform().MessagePump) pump->ProcessMessages();
-}
-
-bool RequestPending() {
-  return RunState().RoomRequest != NoRequest;
 }
 
 // Applies `perform` to every instance of the list that is not marked and has events of
@@ -219,135 +216,6 @@ void Loop() {
 }
 
 }  // namespace
-
-RunStateRecord &RunState() {
-  static RunStateRecord state;
-  return state;
-}
-
-bool GameRunning() {
-  return RunState().Running;
-}
-bool GamePaused() {
-  return RunState().Paused;
-}
-void SetGameRunning(bool value) {
-  RunState().Running = value;
-}
-void SetGamePaused(bool value) {
-  RunState().Paused = value;
-}
-
-InputStateRecord &InputState() {
-  static InputStateRecord input;
-  return input;
-}
-
-void ClearInput() {
-  InputState().Keys.fill(0);
-  InputState().MouseButtons.fill(0);
-}
-
-void ClearInputVariables() {
-  InputStateRecord &input = InputState();
-  input.KeyboardLastKey = 0;
-  input.KeyboardKey = 0;
-  input.MouseButton = 0;
-  input.KeyboardLastChar.clear();
-  input.KeyboardString.clear();
-}
-
-// Views map the window to the room once the display has them; until then a window pixel
-// is a room pixel.
-double MouseRoomX() {
-  return InputState().MouseWindowX;
-}
-double MouseRoomY() {
-  return InputState().MouseWindowY;
-}
-
-void KeyDown(int key) {
-  InputStateRecord &input = InputState();
-  input.KeyboardLastKey = key;
-  input.KeyboardKey = key;
-  if (key >= 0 && key <= 255) input.Keys[size_t(key)] = 3;
-}
-
-void KeyUp(int key) {
-  InputStateRecord &input = InputState();
-  if (key == input.KeyboardKey) input.KeyboardKey = 0;
-  // The pressed bit stays, so a key pressed and released between two steps is seen once.
-  if (key >= 0 && key <= 255) input.Keys[size_t(key)] &= ~2;
-}
-
-void KeyPress(uint8_t character) {
-  InputStateRecord &input = InputState();
-  input.KeyboardLastChar = std::string(1, char(character));
-  std::string &typed = input.KeyboardString;
-  if (typed.size() > 80) typed.erase(0, typed.size() - 80);
-  if (character == 8) {
-    if (!typed.empty()) typed.pop_back();
-  } else if (character >= 32) {
-    typed += char(character);
-  }
-}
-
-void MouseMove(int x, int y) {
-  InputState().MouseWindowX = x;
-  InputState().MouseWindowY = y;
-}
-
-void MouseDown(int button) {
-  if (button < 1 || button > 3) return;
-  InputState().MouseButton = button;
-  InputState().MouseButtons[size_t(button - 1)] = 3;
-}
-
-void MouseUp(int button) {
-  if (button < 1 || button > 3) return;
-  InputState().MouseButton = 0;
-  InputState().MouseButtons[size_t(button - 1)] &= ~2;
-}
-
-void CloseRequest() {
-  InputState().Keys[27] = 1;
-  InputState().KeyboardLastKey = 27;
-}
-
-int32_t JoystickKey() {
-  IJoystick *joystick = CurrentPlatform().Joystick;
-  JoystickState stick;
-  if (!joystick || !joystick->Read(1, stick)) return 0;
-  int row = stick.Y < 20000 ? 6 : stick.Y <= 44000 ? 3 : 0;
-  int column = stick.X < 20000 ? 1 : stick.X <= 44000 ? 2 : 3;
-  int d = row + column;
-  int32_t key = d == 5 ? 0 : 96 + d;
-  for (int button = 1; button <= 4; ++button)
-    if (stick.Buttons & (1 << (button - 1))) key = 64 + button;
-  return key;
-}
-
-void RequestRoom(int32_t index, int32_t transitionKind, int32_t transitionTime,
-                 int32_t transitionSteps) {
-  RunStateRecord &state = RunState();
-  state.RoomRequest = index;
-  state.TransitionKind = transitionKind;
-  state.TransitionTime = transitionTime;
-  state.TransitionSteps = transitionSteps;
-}
-void RequestEnd() {
-  RunState().RoomRequest = EndRequest;
-}
-void RequestRestart() {
-  RunState().RoomRequest = RestartRequest;
-}
-void RequestLoad(const std::string &fileName) {
-  RunState().RoomRequest = LoadRequest;
-  RunState().LoadFileName = fileName;
-}
-void ClearRoomRequest() {
-  RunState().RoomRequest = NoRequest;
-}
 
 void StartGame() {
   RunStateRecord &state = RunState();

@@ -8,8 +8,9 @@
 #include "Support_Stream.h"
 #include "platform/Platform.h"
 #include "runtime/Room_Running.h"
-#include "runtime/Run_Host.h"
-#include "runtime/Run_Main.h"
+#include "runtime/Run_Game.h"
+#include "runtime/Run_Input.h"
+#include "runtime/Run_State.h"
 #include "script/Code_State.h"
 #include "script/Code_Variable.h"
 

@@ -12,7 +12,7 @@
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
-#include "runtime/Run_Host.h"
+#include "runtime/Run_Game.h"
 #include "runtime/Run_Main.h"
 #include "script/Code_Variable.h"
 #include "script/Variable_BuiltIn.h"
