@@ -15,6 +15,10 @@ void SeedRandom(uint32_t seed) {
   Generator().seed(seed);
 }
 
+void ResetRandom() {
+  Generator() = std::mt19937();
+}
+
 double RandomUnit() {
   // Built from the raw 32-bit outputs (not a library distribution, whose algorithm varies
   // between standard libraries).

@@ -16,11 +16,6 @@ class Running : public RuntimeWorld {
     game.Rooms.Set(0, "room_main", std::move(definition));
     game.RoomOrder.Rooms = {0};
   }
-  void TearDown() override {
-    SetStepLimit(-1);
-    SetPassObserver(nullptr);
-    RuntimeWorld::TearDown();
-  }
   std::vector<std::string> Trace() {
     std::vector<std::string> lines;
     SetEventObserver([&lines](const CInstance &, int kind, int number) {

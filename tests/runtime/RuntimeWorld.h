@@ -16,6 +16,7 @@
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_World.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Variable.h"
@@ -26,20 +27,10 @@ class RuntimeWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterBuiltIns();
-    InitializeLanguageState(game);
+    ResetGameWorld(game);
     game.LastInstanceId = 100000;
-    RunState() = RunStateRecord();
-    InputState() = InputStateRecord();
-    RunningEvent() = RunningEventRecord();
-    LastError() = LastErrorRecord();
   }
-  void TearDown() override {
-    SetCurrentRoom(nullptr);
-    FreeRunningRooms();
-    RunState() = RunStateRecord();
-    SetEventObserver(nullptr);
-    InitializeLanguageState(TheGame());
-  }
+  void TearDown() override { ResetGameWorld(TheGame()); }
 
   // A sprite whose pixels are given as rows of '#' (solid) and '.' (transparent); the
   // bounding box is the whole image.

@@ -10,8 +10,6 @@ class GameVariables : public RuntimeWorld {
  protected:
   void SetUp() override {
     RuntimeWorld::SetUp();
-    DrawingState() = DrawingStateRecord();
-    DisplayState() = DisplayStateRecord();
     AddBoxSprite(0, 0, 0, 9, 9, 2, 3);
     game.Sprites.Get(0)->Width = 10;
     game.Sprites.Get(0)->Height = 12;
@@ -24,11 +22,6 @@ class GameVariables : public RuntimeWorld {
     MakeRoom().Caption = "Start";
     self = Add(0, 100, 100);
     GlobalVariables().Set(InternVariableName("lost"), 0, RValue(0.0));
-  }
-  void TearDown() override {
-    DrawingState() = DrawingStateRecord();
-    DisplayState() = DisplayStateRecord();
-    RuntimeWorld::TearDown();
   }
   // Runs the code on the instance and gives the expression's value as text, or the error.
   std::string After(const std::string &code, const std::string &expression) {

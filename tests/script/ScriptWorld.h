@@ -15,6 +15,7 @@
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_World.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Variable.h"
@@ -25,16 +26,9 @@ class ScriptWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterBuiltIns();
-    InitializeLanguageState(game);
-    SetGameRunning(false);
-    RunningEvent() = RunningEventRecord();
-    LastError() = LastErrorRecord();
+    ResetGameWorld(game);
   }
-  void TearDown() override {
-    SetCurrentRoom(nullptr);
-    SetGameRunning(false);
-    InitializeLanguageState(TheGame());
-  }
+  void TearDown() override { ResetGameWorld(TheGame()); }
 
   // Scripts must be added before the code that calls them is compiled.
   void AddScript(int index, const std::string &name, const std::string &source) {

@@ -11,6 +11,7 @@
 #include "runtime/Event_Name.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Run_Main.h"
+#include "runtime/Run_World.h"
 
 namespace {
 
@@ -67,15 +68,12 @@ int RunPlay(const CommandArguments &arguments) {
   };
 
   CGameData &game = TheGame();
+  // Each play starts from a fresh world, also when a process plays more than once.
+  ResetGameWorld(game);
   if (!LoadGameFile(options.Game, game) || !PrepareGame(game)) {
     std::fflush(stdout);
     return 1;
   }
-  // Each play starts from a fresh run, also when a process plays more than once.
-  RunState() = RunStateRecord();
-  InputState() = InputStateRecord();
-  DisplayState() = DisplayStateRecord();
-  DrawingState() = DrawingStateRecord();
   PlayHooks hooks(platform, game, options.Trace);
   RandomSeedOffset() = options.Seed;
   if (options.Steps) SetStepLimit(*options.Steps);

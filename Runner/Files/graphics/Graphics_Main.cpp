@@ -1,8 +1,15 @@
 #include "graphics/Graphics_Main.h"
 
+#include "graphics/Graphics_GDI.h"
+
 DisplayStateRecord &DisplayState() {
   static DisplayStateRecord state;
   return state;
+}
+
+void ResetGraphicsState() {
+  DisplayState() = DisplayStateRecord();
+  DrawingState() = DrawingStateRecord();
 }
 
 void SetScreenSize(int32_t width, int32_t height) {

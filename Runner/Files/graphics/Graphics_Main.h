@@ -13,8 +13,11 @@ struct DisplayStateRecord {
   bool Scale = false;
   bool CursorShown = true;
   std::string Caption;
+  int32_t ViewCurrent = 0;  // the view being drawn; 0 outside drawing
 };
 DisplayStateRecord &DisplayState();
+// The display and the drawing state as a new game finds them.
+void ResetGraphicsState();
 
 void SetScreenSize(int32_t width, int32_t height);
 void SetFullScreen(bool fullScreen);

@@ -4,7 +4,6 @@
 
 #include "Game_Data.h"
 #include "graphics/Graphics_Main.h"
-#include "graphics/Room_Draw.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Game.h"
@@ -30,15 +29,15 @@ void DrawRoom() {
   if (room->ViewsEnabled) {
     for (int view = 0; view < RoomViewCount; ++view) {
       if (!room->Views[size_t(view)].Visible) continue;
-      ViewCurrent() = view;
+      DisplayState().ViewCurrent = view;
       DrawContents(*room);
     }
   } else {
-    ViewCurrent() = 0;
+    DisplayState().ViewCurrent = 0;
     DrawContents(*room);
   }
   SetWindowCaption(RoomCaption());
-  ViewCurrent() = 0;
+  DisplayState().ViewCurrent = 0;
 }
 
 std::string RoomCaption() {

@@ -22,7 +22,6 @@ std::function<void(int64_t)> &PassObserver() {
   static std::function<void(int64_t)> observer;
   return observer;
 }
-int64_t stepLimit = -1;
 
 // Delivers the platform's input to the handlers of this unit.
 class RunInputSink : public IInputSink {
@@ -172,7 +171,7 @@ void Loop() {
   int64_t secondMark = last;
   state.Fps = 0;
   while (state.Running && !state.Paused) {
-    if (stepLimit >= 0 && state.StepCount >= stepLimit) {
+    if (state.StepLimit >= 0 && state.StepCount >= state.StepLimit) {
       state.Running = false;
       break;
     }
@@ -320,12 +319,9 @@ void SetPassObserver(std::function<void(int64_t nextStep)> observer) {
 }
 
 void SetStepLimit(int64_t limit) {
-  stepLimit = limit;
+  RunState().StepLimit = limit;
 }
 
-namespace {
-int32_t seedOffset = 0;
-}
 int32_t &RandomSeedOffset() {
-  return seedOffset;
+  return RunState().RandomSeedOffset;
 }

@@ -28,6 +28,11 @@ struct RunStateRecord {
   int32_t TransitionSteps = 40;
   // Steps begun since the process started, restarts included; 0 before the first.
   int64_t StepCount = 0;
+  // After the pass that ran this step (its request carried out), the game ends as on an
+  // end request; negative: the game runs until it ends by itself.
+  int64_t StepLimit = -1;
+  // Added to the seed taken from the clock at every game start.
+  int32_t RandomSeedOffset = 0;
 };
 RunStateRecord &RunState();
 

@@ -6,7 +6,6 @@
 #include "Support_Math.h"
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Main.h"
-#include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Class.h"
@@ -164,7 +163,7 @@ void RegisterRoomVariables() {
   Global("background_hspeed", GET_AT(Layer(i).HSpeed), SET_AT(Layer(i).HSpeed = value.Real));
   Global("background_vspeed", GET_AT(Layer(i).VSpeed), SET_AT(Layer(i).VSpeed = value.Real));
   Global("view_enabled", GET(Room().ViewsEnabled), SET(Room().ViewsEnabled = Flag(value)));
-  Global("view_current", GET(ViewCurrent()));
+  Global("view_current", GET(DisplayState().ViewCurrent));
   Global("view_visible", GET_AT(View(i).Visible), SET_AT(View(i).Visible = Flag(value)));
   Global("view_left", GET_AT(View(i).Left), SET_AT(View(i).Left = Int(value)));
   Global("view_top", GET_AT(View(i).Top), SET_AT(View(i).Top = Int(value)));
