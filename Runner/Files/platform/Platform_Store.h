@@ -38,7 +38,3 @@ class IStore {
 // Where the runner keeps its own values in the store.
 inline constexpr const char *kPreferencesKey = "Software/Vantor 4/Preferences";
 inline constexpr const char *kSecureModeValue = "Warning";  // boolean; secure mode when true
-// The key of one game's values, its high-score table included.
-inline std::string GameStoreKey(int32_t gameId) {
-  return "Software/Vantor 4/" + std::to_string(gameId);
-}

@@ -30,7 +30,6 @@ class CSprite {
   // The held image itself (none as above), for readers that need no copy.
   const Bitmap24 *PeekImage(int index) const;
   void ReleaseImages() { images_.clear(); }
-  bool HasImages() const { return !images_.empty(); }
   void SetImages(std::vector<std::unique_ptr<Bitmap24>> images);
 
  private:

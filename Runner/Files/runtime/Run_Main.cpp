@@ -259,14 +259,6 @@ void Run() {
   }
 }
 
-void Pause() {
-  RunState().Paused = true;
-}
-
-void StepOnce() {
-  if (RunState().Running && RunState().Paused) Step();
-}
-
 void Stop() {
   RunStateRecord &state = RunState();
   state.Stopped = true;

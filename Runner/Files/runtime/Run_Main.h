@@ -12,8 +12,6 @@
 // Starts the game if none is in progress, then runs the loop until the game ends or
 // pauses; ends the game when it is over. Returns when the loop is left.
 void Run();
-void Pause();
-void StepOnce();
 // Ends the game: clears running and paused, so that a loop still running leaves at its
 // next test and ends the game there. A step in progress is not interrupted.
 void Stop();

@@ -8,14 +8,8 @@ RunStateRecord &RunState() {
 bool GameRunning() {
   return RunState().Running;
 }
-bool GamePaused() {
-  return RunState().Paused;
-}
 void SetGameRunning(bool value) {
   RunState().Running = value;
-}
-void SetGamePaused(bool value) {
-  RunState().Paused = value;
 }
 
 void RequestRoom(int32_t index, int32_t transitionKind, int32_t transitionTime,

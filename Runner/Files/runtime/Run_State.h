@@ -37,9 +37,7 @@ struct RunStateRecord {
 RunStateRecord &RunState();
 
 bool GameRunning();
-bool GamePaused();
 void SetGameRunning(bool running);
-void SetGamePaused(bool paused);
 
 // Requests are carried out by the loop once the step is over; only the last one counts.
 void RequestRoom(int32_t index, int32_t transitionKind, int32_t transitionTime,

@@ -31,10 +31,6 @@ bool FindConstant(std::string_view name, RValue &value) {
   return true;
 }
 
-int ConstantCount() {
-  return int(Table().Entries.size());
-}
-
 void RegisterConstants() {
   static const std::pair<const char *, double> constants[] = {
       {"true", 1},

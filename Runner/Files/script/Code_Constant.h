@@ -9,6 +9,5 @@
 void AddConstant(const std::string &name, double value);
 // The first constant of exactly that name; false when there is none.
 bool FindConstant(std::string_view name, RValue &value);
-int ConstantCount();
 // Fills the table with the language's 117 constants, in their fixed order.
 void RegisterConstants();

@@ -1,15 +1,8 @@
 #include "script/Code_State.h"
 
-namespace {
-ScriptStateRecord processState;
-}
-
-namespace script_state {
-ScriptStateRecord *current = &processState;
-}
-
-void UseScriptState(ScriptStateRecord *state) {
-  script_state::current = state ? state : &processState;
+ScriptStateRecord &ScriptState() {
+  static ScriptStateRecord state;
+  return state;
 }
 
 int32_t InternVariableName(std::string_view name) {
@@ -25,10 +18,6 @@ const std::string &VariableName(int32_t id) {
   int64_t position = int64_t(id) - FirstUserVariableId;
   return position >= 0 && position < int64_t(table.Names.size()) ? table.Names[size_t(position)]
                                                                  : empty;
-}
-
-int VariableNameCount() {
-  return int(ScriptState().Names.Names.size());
 }
 
 ArgumentArray &ArgumentSlots() {

@@ -48,22 +48,15 @@ struct ScriptStateRecord {
   IScriptHost *Host = nullptr;  // the game that runs the code; none: code sees no game
 };
 
-namespace script_state {
-extern ScriptStateRecord *current;
-}
-// The state of the language the game runs code in.
-inline ScriptStateRecord &ScriptState() {
-  return *script_state::current;
-}
-// Makes `state` the one code runs in (null: the process's own default record).
-void UseScriptState(ScriptStateRecord *state);
+// The state of the language the game runs code in; a run takes it when it starts and
+// carries it to the end.
+ScriptStateRecord &ScriptState();
 
 // Shortcuts into the current state.
 // A user variable name's id, added to the name table when new.
 int32_t InternVariableName(std::string_view name);
 // The name of a user variable id; the empty text for any other id.
 const std::string &VariableName(int32_t id);
-int VariableNameCount();
 
 // The ten argument slots argument0..argument9 through which a script gets its arguments.
 ArgumentArray &ArgumentSlots();
