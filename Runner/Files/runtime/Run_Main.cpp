@@ -7,6 +7,7 @@
 #include "graphics/Graphics_Main.h"
 #include "graphics/Room_Draw.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Keys.h"
 #include "runtime/Collision_Test.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
@@ -57,15 +58,15 @@ void FunctionKeys() {
   const GameSettings &settings = LanguageGame().Settings;
   InputStateRecord &input = InputState();
   int32_t key = input.KeyboardLastKey;
-  if (key == 112 && settings.KeyF1Information) {
+  if (key == vk::F1 && settings.KeyF1Information) {
     ShowGameInformation();
-  } else if (key == 27 && settings.KeyEscapeEnds) {
+  } else if (key == vk::Escape && settings.KeyEscapeEnds) {
     RequestEnd();
-  } else if (key == 115 && settings.KeyF4FullScreen) {
+  } else if (key == vk::F4 && settings.KeyF4FullScreen) {
     if (!settings.ExclusiveMode) SetFullScreen(!DisplayState().FullScreen);
-  } else if (key == 116 && settings.KeyF5F6SaveLoad) {
+  } else if (key == vk::F5 && settings.KeyF5F6SaveLoad) {
     SaveGame(QuickSaveFileName());
-  } else if (key == 117 && settings.KeyF5F6SaveLoad) {
+  } else if (key == vk::F6 && settings.KeyF5F6SaveLoad) {
     LoadGame(QuickSaveFileName());
   } else {
     return;
@@ -308,8 +309,8 @@ void MouseUp(int button) {
 }
 
 void CloseRequest() {
-  InputState().Keys[27] = 1;
-  InputState().KeyboardLastKey = 27;
+  InputState().Keys[vk::Escape] = 1;
+  InputState().KeyboardLastKey = vk::Escape;
 }
 
 int32_t JoystickKey() {
@@ -319,9 +320,9 @@ int32_t JoystickKey() {
   int row = stick.Y < 20000 ? 6 : stick.Y <= 44000 ? 3 : 0;
   int column = stick.X < 20000 ? 1 : stick.X <= 44000 ? 2 : 3;
   int d = row + column;
-  int32_t key = d == 5 ? 0 : 96 + d;
+  int32_t key = d == 5 ? 0 : vk::Numpad0 + d;
   for (int button = 1; button <= 4; ++button)
-    if (stick.Buttons & (1 << (button - 1))) key = 64 + button;
+    if (stick.Buttons & (1 << (button - 1))) key = vk::A - 1 + button;
   return key;
 }
 
