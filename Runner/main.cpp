@@ -7,6 +7,7 @@
 #include "Game_Data.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
+#include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv) {
   QtClock clock;
   QtInput input;
   QtJoystick joystick;
+  SystemProcess process;
   QtGameWindow gameWindow(&runnerForm);
   std::string storePath = PlayerStorePath();
   std::unique_ptr<SqliteStore> store =
@@ -58,6 +60,7 @@ int main(int argc, char **argv) {
   platform.Input = &input;
   platform.Joystick = &joystick;
   platform.Store = store.get();
+  platform.Process = &process;
   SetCurrentPlatform(platform);
 
   QObject::connect(&runnerForm.StartTimer, &QTimer::timeout, [&] {

@@ -1,24 +1,32 @@
-# Fails when a core source names something that must go through the platform.
-file(GLOB_RECURSE sources "${ROOT}/Runner/Files/*.cpp" "${ROOT}/Runner/Files/*.h")
-set(forbidden
-  "QWidget" "QMessageBox" "QApplication" "QDialog" "QFileDialog" "#include <QtWidgets"
-  "getenv" "std::rand" "srand(" "rand()" "system_clock" "steady_clock" "time(nullptr)" "time(NULL)"
-  "QDateTime::current" "QTime::current" "QElapsedTimer" "QProcessEnvironment" "qgetenv"
-  "AL/al.h" "SDL.h")
-set(bad "")
-foreach(f ${sources})
-  if(f MATCHES "/platform/(qt|headless)/")
-    continue()
-  endif()
-  file(READ "${f}" text)
-  foreach(word ${forbidden})
-    string(FIND "${text}" "${word}" at)
-    if(NOT at EQUAL -1)
-      list(APPEND bad "${f}: ${word}")
-    endif()
-  endforeach()
+# Proves the core guard (Runner/Core_Guard.h): the probe builds as an ordinary source, and
+# built as a core source it fails on exactly the lines marked "refused".
+# Arguments: -DBUILD=<build tree> -DPROBE=<probe source>
+cmake_minimum_required(VERSION 3.22)
+
+foreach(kind control probe)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target core_guard_${kind}
+    RESULT_VARIABLE ${kind}_status OUTPUT_VARIABLE ${kind}_output ERROR_VARIABLE ${kind}_output)
 endforeach()
-if(bad)
-  string(REPLACE ";" "\n" bad "${bad}")
-  message(FATAL_ERROR "The core reaches outside the platform:\n${bad}")
+if(NOT control_status EQUAL 0)
+  message(FATAL_ERROR "The probe does not build as an ordinary source:\n${control_output}")
+endif()
+if(probe_status EQUAL 0)
+  message(FATAL_ERROR "The core guard let the whole probe through.")
+endif()
+
+get_filename_component(name ${PROBE} NAME)
+file(STRINGS ${PROBE} lines)
+set(number 0)
+set(wrong "")
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  string(FIND "${probe_output}" "${name}:${number}:" at)
+  if(line MATCHES "// refused$" AND at EQUAL -1)
+    string(APPEND wrong "let through, line ${number}: ${line}\n")
+  elseif(NOT line MATCHES "// refused$" AND NOT at EQUAL -1)
+    string(APPEND wrong "refused, line ${number}: ${line}\n")
+  endif()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "The core guard is wrong about the probe:\n${wrong}\n${probe_output}")
 endif()

@@ -81,6 +81,11 @@ TEST_F(ScriptCommands, EvalPrintsTheValue) {
   EXPECT_EQ(Eval({"pi"}).Out, "3.1415926535897931\n");
 }
 
+// Relative file names mean the same in headless runs as in the player.
+TEST_F(ScriptCommands, EvalSeesTheProcessWorkingDirectory) {
+  EXPECT_EQ(Eval({"working_directory"}).Out, std::filesystem::current_path().string() + "\n");
+}
+
 TEST_F(ScriptCommands, EvalPrintsTheExpressionReportOnError) {
   Result result = Eval({"1 + 'a'"});
   EXPECT_EQ(result.Status, 1);

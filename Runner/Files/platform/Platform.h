@@ -5,6 +5,7 @@
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Process.h"
 #include "platform/Platform_Sound.h"
 #include "platform/Platform_Store.h"
 
@@ -74,6 +75,7 @@ struct Platform {
   IJoystick *Joystick = nullptr;
   IStore *Store = nullptr;
   ISoundDevice *Sound = nullptr;
+  IProcess *Process = nullptr;
 };
 
 // The process-wide platform; set once at start by the program (or a test).

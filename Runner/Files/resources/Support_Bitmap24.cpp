@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "resources/Support_Bmp.h"
@@ -138,14 +139,6 @@ bool Bitmap24_LoadImage(CStream &stream, std::unique_ptr<Bitmap24> &image) {
       return false;
   }
   return image != nullptr;
-}
-
-std::unique_ptr<Bitmap24> Bitmap24_Create(int width, int height) {
-  auto image = std::make_unique<Bitmap24>();
-  image->Width = std::max(width, 0);
-  image->Height = std::max(height, 0);
-  image->Pixels.assign(size_t(image->Width) * size_t(image->Height) * 3, 0);
-  return image;
 }
 
 std::unique_ptr<Bitmap24> Bitmap24_CreateCopy(const Bitmap24 *image) {

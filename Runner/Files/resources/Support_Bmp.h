@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Support_Stream.h"
-#include "resources/Support_Bitmap24.h"
+#include "resources/Support_Picture.h"
 
 // Reads one uncompressed Windows bitmap that starts at the stream's position (file
 // header first) and consumes exactly its headers, colour table and pixel data. The

@@ -1,5 +1,6 @@
 #include "runtime/Event_Name.h"
 
+#include "platform/Platform_Keys.h"
 #include "resources/Object_Class.h"
 
 std::string EventName(const CObjectList &objects, int kind, int number) {
@@ -33,57 +34,58 @@ std::string KeyName(int key) {
       return "<no key>";
     case 1:
       return "<any key>";
-    case 8:
+    case vk::Backspace:
       return "<Backspace>";
-    case 9:
+    case vk::Tab:
       return "<Tab>";
-    case 13:
+    case vk::Enter:
       return "<Enter>";
-    case 16:
+    case vk::Shift:
       return "<Shift>";
-    case 17:
+    case vk::Control:
       return "<Ctrl>";
-    case 18:
+    case vk::Alt:
       return "<Alt>";
-    case 27:
+    case vk::Escape:
       return "<Escape>";
-    case 32:
+    case vk::Space:
       return "<Space>";
-    case 33:
+    case vk::PageUp:
       return "<Page Up>";
-    case 34:
+    case vk::PageDown:
       return "<Page Down>";
-    case 35:
+    case vk::End:
       return "<End>";
-    case 36:
+    case vk::Home:
       return "<Home>";
-    case 37:
+    case vk::Left:
       return "<Left>";
-    case 38:
+    case vk::Up:
       return "<Up>";
-    case 39:
+    case vk::Right:
       return "<Right>";
-    case 40:
+    case vk::Down:
       return "<Down>";
-    case 45:
+    case vk::Insert:
       return "<Insert>";
-    case 46:
+    case vk::Delete:
       return "<Delete>";
-    case 106:
+    case vk::Multiply:
       return "Keypad *";
-    case 107:
+    case vk::Add:
       return "Keypad +";
-    case 109:
+    case vk::Subtract:
       return "Keypad -";
-    case 110:
+    case vk::Decimal:
       return "Keypad .";
-    case 111:
+    case vk::Divide:
       return "Keypad /";
   }
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
     return std::string(1, char(key)) + "-key";
-  if (key >= 96 && key <= 105) return "Keypad " + std::to_string(key - 96);
-  if (key >= 112 && key <= 123) return "F" + std::to_string(key - 111);
+  if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9)
+    return "Keypad " + std::to_string(key - vk::Numpad0);
+  if (key >= vk::F1 && key <= vk::F12) return "F" + std::to_string(key - vk::F1 + 1);
   return "<unknown>";
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/Run_Input.h"
 
 #include "platform/Platform.h"
+#include "platform/Platform_Keys.h"
 
 InputStateRecord &InputState() {
   static InputStateRecord input;
@@ -74,8 +75,8 @@ void MouseUp(int button) {
 }
 
 void CloseRequest() {
-  InputState().Keys[27] = 1;
-  InputState().KeyboardLastKey = 27;
+  InputState().Keys[vk::Escape] = 1;
+  InputState().KeyboardLastKey = vk::Escape;
 }
 
 int32_t JoystickKey() {
@@ -85,8 +86,8 @@ int32_t JoystickKey() {
   int row = stick.Y < 20000 ? 6 : stick.Y <= 44000 ? 3 : 0;
   int column = stick.X < 20000 ? 1 : stick.X <= 44000 ? 2 : 3;
   int d = row + column;
-  int32_t key = d == 5 ? 0 : 96 + d;
+  int32_t key = d == 5 ? 0 : vk::Numpad0 + d;
   for (int button = 1; button <= 4; ++button)
-    if (stick.Buttons & (1 << (button - 1))) key = 64 + button;
+    if (stick.Buttons & (1 << (button - 1))) key = vk::A - 1 + button;
   return key;
 }

@@ -5,6 +5,7 @@
 #include "Support_Random.h"
 #include "graphics/Graphics_Main.h"
 #include "platform/Platform.h"
+#include "platform/Platform_Keys.h"
 #include "runtime/Collision_Test.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Change.h"
@@ -55,15 +56,15 @@ void FunctionKeys() {
   const GameSettings &settings = CurrentGame().Settings;
   InputStateRecord &input = InputState();
   int32_t key = input.KeyboardLastKey;
-  if (key == 112 && settings.KeyF1Information) {
+  if (key == vk::F1 && settings.KeyF1Information) {
     ShowGameInformation();
-  } else if (key == 27 && settings.KeyEscapeEnds) {
+  } else if (key == vk::Escape && settings.KeyEscapeEnds) {
     RequestEnd();
-  } else if (key == 115 && settings.KeyF4FullScreen) {
+  } else if (key == vk::F4 && settings.KeyF4FullScreen) {
     SetGameFullScreen(!DisplayState().FullScreen);
-  } else if (key == 116 && settings.KeyF5F6SaveLoad) {
+  } else if (key == vk::F5 && settings.KeyF5F6SaveLoad) {
     SaveGame(QuickSaveFileName());
-  } else if (key == 117 && settings.KeyF5F6SaveLoad) {
+  } else if (key == vk::F6 && settings.KeyF5F6SaveLoad) {
     LoadGame(QuickSaveFileName());
   } else {
     return;

@@ -1,7 +1,5 @@
 #include "runtime/Variable_BuiltIn_Game.h"
 
-#include <filesystem>
-
 #include "Game_Data.h"
 #include "Support_Math.h"
 #include "graphics/Graphics_GDI.h"
@@ -111,9 +109,8 @@ bool SecureMode() {
 }
 
 std::string WorkingDirectory() {
-  std::error_code error;
-  std::string path = std::filesystem::current_path(error).string();
-  return error ? std::string() : path;
+  IProcess *process = CurrentPlatform().Process;
+  return process ? process->WorkingDirectory() : std::string();
 }
 
 void RegisterRunVariables() {

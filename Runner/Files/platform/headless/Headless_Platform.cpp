@@ -80,6 +80,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
   platform.Joystick = &Joystick;
   platform.Store = Store.get();
   platform.Sound = &Sound;
+  platform.Process = &Process;
   SetCurrentPlatform(platform);
 }
 

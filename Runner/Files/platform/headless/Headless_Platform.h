@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Answers.h"
 #include "platform/headless/Headless_Clock.h"
@@ -85,6 +86,7 @@ class HeadlessPlatform {
   HeadlessJoystick Joystick;
   HeadlessWindow Window;
   HeadlessSound Sound;
+  SystemProcess Process;
   std::unique_ptr<SqliteStore> Store;
 
  private:

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A decoded picture: rows from the top, three bytes per pixel in the order blue, green,
+// red, no padding. Pictures stored as bitmaps of another depth keep that depth in
+// `BitDepth`; only 24 makes them 24-bit images for the operations of Support_Bitmap24.
+struct Bitmap24 {
+  int Width = 0;
+  int Height = 0;
+  int BitDepth = 24;
+  std::vector<uint8_t> Pixels;
+
+  const uint8_t *Row(int y) const { return Pixels.data() + size_t(y) * size_t(Width) * 3; }
+  uint8_t *Row(int y) { return Pixels.data() + size_t(y) * size_t(Width) * 3; }
+  // The colour value (red in the low byte) of one pixel.
+  uint32_t ColorAt(int x, int y) const {
+    const uint8_t *p = Row(y) + size_t(x) * 3;
+    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+  }
+};
+
+// A black 24-bit picture; negative sizes count as 0.
+std::unique_ptr<Bitmap24> Bitmap24_Create(int width, int height);
