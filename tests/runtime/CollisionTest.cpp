@@ -73,14 +73,14 @@ TEST_F(Collisions, PlaceTestsIgnoreTheInstanceItselfAndPutItBack) {
   EXPECT_EQ(InstancePlace(*self, 0, 8, 0), wall);
   EXPECT_EQ(InstancePlace(*self, wall->id, 8, 0), wall);
   EXPECT_EQ(InstancePlace(*self, 1, 8, 0), nullptr);
-  EXPECT_TRUE(PlaceMeeting(*self, 8, 0, OWNER_ALL));
+  EXPECT_TRUE(PlaceMeeting(*self, 8, 0, OwnerAll));
 }
 
 TEST_F(Collisions, PointTestsFindTheFirstLiveInstance) {
-  EXPECT_FALSE(PositionMeeting(OWNER_ALL, 1, 1));
+  EXPECT_FALSE(PositionMeeting(OwnerAll, 1, 1));
   CInstance *first = Add(0, 0, 0);
   CInstance *second = Add(0, 2, 2);
-  EXPECT_EQ(InstanceAtPoint(OWNER_ALL, 3, 3), first);
+  EXPECT_EQ(InstanceAtPoint(OwnerAll, 3, 3), first);
   first->Destroyed = true;
   EXPECT_EQ(InstanceAtPoint(0, 3, 3), second);
   EXPECT_EQ(InstanceAtPoint(first->id, 3, 3), nullptr);

@@ -55,7 +55,7 @@ TEST(Variables, ListRecordRoundTrip) {
   ASSERT_EQ(read.At(0).Values.size(), 3u);
   EXPECT_TRUE(std::signbit(read.At(0).Get(0).Real));
   const RValue &back = read.At(0).Values[2];
-  EXPECT_EQ(back.Kind, VALUE_STRING);
+  EXPECT_EQ(back.Kind, ValueString);
   EXPECT_EQ(back.Str, text.Str);
   EXPECT_EQ(back.Owner, -3);
   EXPECT_EQ(back.VarId, 100007);
@@ -67,7 +67,7 @@ TEST(Variables, ListRecordRoundTrip) {
   EXPECT_EQ(bytes.ReadInt(), 2);
   EXPECT_EQ(bytes.ReadInt(), 100003);
   EXPECT_EQ(bytes.ReadInt(), 3);
-  EXPECT_EQ(bytes.ReadInt(), VALUE_REAL);
+  EXPECT_EQ(bytes.ReadInt(), ValueReal);
 }
 
 TEST(Variables, AVariableWithoutElementsReadsZero) {

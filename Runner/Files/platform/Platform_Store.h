@@ -36,5 +36,5 @@ class IStore {
 };
 
 // Where the runner keeps its own values in the store.
-inline constexpr const char *kPreferencesKey = "Software/Vantor 4/Preferences";
-inline constexpr const char *kSecureModeValue = "Warning";  // boolean; secure mode when true
+inline constexpr const char *PreferencesKey = "Software/Vantor 4/Preferences";
+inline constexpr const char *SecureModeValue = "Warning";  // boolean; secure mode when true

@@ -1,19 +1,19 @@
 #include "platform/Store_Sqlite.h"
 
-#include "Support_Text.h"
-
 #include <sqlite3.h>
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "Support_Text.h"
+
 namespace {
 
-enum ValueType : int { kString = 0, kReal = 1, kInteger = 2 };
+enum ValueType : int { StringType = 0, RealType = 1, IntegerType = 2 };
 
 // Another game may hold the file for a moment; wait for it rather than fail.
-constexpr int kBusyTimeoutMs = 5000;
+constexpr int BusyTimeoutMs = 5000;
 
 // A prepared statement that finalizes itself.
 class Statement {
@@ -47,7 +47,7 @@ class Statement {
 void BindValue(Statement &statement, int typeIndex, const StoreValue &value) {
   sqlite3_stmt *s = statement.Get();
   if (const std::string *text = std::get_if<std::string>(&value)) {
-    sqlite3_bind_int(s, typeIndex, kString);
+    sqlite3_bind_int(s, typeIndex, StringType);
     statement.BindText(typeIndex + 1, *text);
   } else if (const double *real = std::get_if<double>(&value)) {
     // The bytes themselves: SQLite would store a NaN as NULL.
@@ -55,10 +55,10 @@ void BindValue(Statement &statement, int typeIndex, const StoreValue &value) {
     std::memcpy(&bits, real, 8);
     unsigned char bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = (unsigned char)(bits >> (8 * i));
-    sqlite3_bind_int(s, typeIndex, kReal);
+    sqlite3_bind_int(s, typeIndex, RealType);
     sqlite3_bind_blob(s, typeIndex + 1, bytes, 8, SQLITE_TRANSIENT);
   } else {
-    sqlite3_bind_int(s, typeIndex, kInteger);
+    sqlite3_bind_int(s, typeIndex, IntegerType);
     sqlite3_bind_int64(s, typeIndex + 1, std::get<int64_t>(value));
   }
 }
@@ -67,10 +67,10 @@ std::optional<StoreValue> ColumnValue(Statement &statement, int typeIndex) {
   sqlite3_stmt *s = statement.Get();
   int type = sqlite3_column_int(s, typeIndex);
   int storage = sqlite3_column_type(s, typeIndex + 1);
-  if (type == kString && storage == SQLITE_TEXT) return statement.ColumnText(typeIndex + 1);
-  if (type == kInteger && storage == SQLITE_INTEGER)
+  if (type == StringType && storage == SQLITE_TEXT) return statement.ColumnText(typeIndex + 1);
+  if (type == IntegerType && storage == SQLITE_INTEGER)
     return int64_t(sqlite3_column_int64(s, typeIndex + 1));
-  if (type == kReal && storage == SQLITE_BLOB && sqlite3_column_bytes(s, typeIndex + 1) == 8) {
+  if (type == RealType && storage == SQLITE_BLOB && sqlite3_column_bytes(s, typeIndex + 1) == 8) {
     auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(s, typeIndex + 1));
     uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= uint64_t(bytes[i]) << (8 * i);
@@ -81,7 +81,7 @@ std::optional<StoreValue> ColumnValue(Statement &statement, int typeIndex) {
   return std::nullopt;
 }
 
-constexpr const char *kUpsert =
+constexpr const char *UpsertSql =
     "INSERT INTO store_values(key, name, type, value) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, value = excluded.value";
 
@@ -145,7 +145,7 @@ bool SqliteStore::Open(bool create) {
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, BusyTimeoutMs);
   // A damaged file is refused as a whole; reading around its damage would hand the game
   // values that were never written together.
   bool ok = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -207,7 +207,7 @@ bool SqliteStore::WriteAll(const std::vector<StoreEntry> &entries) {
     return Fail("cannot be written");
   bool ok = true;
   {
-    Statement upsert(db_, kUpsert);
+    Statement upsert(db_, UpsertSql);
     ok = upsert.Ok();
     for (size_t i = 0; ok && i < entries.size(); ++i) {
       sqlite3_reset(upsert.Get());

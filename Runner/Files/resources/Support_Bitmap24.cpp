@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kMaxRunsPerRow = 10001;
-constexpr int kMaxRunLength = 255;
+constexpr int32_t MaxRunsPerRow = 10001;
+constexpr int MaxRunLength = 255;
 
 bool Is24Bit(const Bitmap24 *image) {
   return image && image->BitDepth == 24;
@@ -22,8 +22,8 @@ bool Is24Bit(const Bitmap24 *image) {
 // pixels: a size the remaining bytes cannot describe is refused before it is allocated.
 bool RunLengthSizeFits(const CStream &stream, int32_t width, int32_t height, int bytesPerRun) {
   if (width < 0 || height < 0) return false;
-  uint64_t runs = (uint64_t(width) + kMaxRunLength - 1) / kMaxRunLength;
-  if (runs > kMaxRunsPerRow) return false;
+  uint64_t runs = (uint64_t(width) + MaxRunLength - 1) / MaxRunLength;
+  if (runs > MaxRunsPerRow) return false;
   return uint64_t(height) * (4 + runs * uint64_t(bytesPerRun)) <= stream.Remaining();
 }
 
@@ -31,7 +31,7 @@ bool RunLengthSizeFits(const CStream &stream, int32_t width, int32_t height, int
 // index byte a run. False unless the runs cover the row exactly with valid colours.
 bool ReadRow(CStream &stream, uint8_t *row, int32_t width, const std::vector<uint8_t> *palette) {
   int32_t count = stream.ReadInt();
-  if (count < 0 || count > kMaxRunsPerRow) return false;
+  if (count < 0 || count > MaxRunsPerRow) return false;
   std::vector<uint8_t> lengths = stream.ReadByteVector(size_t(count));
   std::vector<uint8_t> colors = stream.ReadByteVector(size_t(count) * (palette ? 1 : 3));
   int64_t x = 0;
@@ -75,7 +75,7 @@ std::vector<Run> RowRuns(const Bitmap24 &image, int y) {
   const uint8_t *row = image.Row(y);
   for (int x = 0; x < image.Width; ++x) {
     uint32_t key = PixelKey(row + size_t(x) * 3);
-    if (runs.empty() || runs.back().Key != key || runs.back().Length == kMaxRunLength)
+    if (runs.empty() || runs.back().Key != key || runs.back().Length == MaxRunLength)
       runs.push_back({0, key});
     ++runs.back().Length;
   }
@@ -190,7 +190,7 @@ void Bitmap24_SaveImage(CStream &stream, const Bitmap24 *image) {
   bool fitsRuns = true;
   for (int y = 0; y < image->Height; ++y) {
     rows.push_back(RowRuns(*image, y));
-    fitsRuns = fitsRuns && rows.back().size() <= size_t(kMaxRunsPerRow);
+    fitsRuns = fitsRuns && rows.back().size() <= size_t(MaxRunsPerRow);
   }
   std::unordered_map<uint32_t, int> paletteIndex;
   std::vector<uint32_t> palette = CollectPalette(rows, paletteIndex);

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr uint32_t kCompressionNone = 0;
-constexpr uint32_t kCompressionBitFields = 3;
-constexpr uint32_t kCoreHeaderSize = 12;
-constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t CompressionNone = 0;
+constexpr uint32_t CompressionBitFields = 3;
+constexpr uint32_t CoreHeaderSize = 12;
+constexpr uint32_t InfoHeaderSize = 40;
 
 uint16_t ReadU16(CStream &stream) {
   uint8_t b[2];
@@ -57,7 +57,7 @@ struct BmpHeader {
   bool Core = false;
   int64_t Width = 0, Height = 0;
   int Bits = 0;
-  uint32_t Compression = kCompressionNone;
+  uint32_t Compression = CompressionNone;
   uint32_t ImageSize = 0;
   uint32_t ColorsUsed = 0;
 };
@@ -67,7 +67,7 @@ bool ReadHeader(CStream &stream, BmpHeader &header) {
   stream.ReadBytes(fileHeader, sizeof fileHeader);
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return false;
   uint32_t size = ReadU32(stream);
-  if (size == kCoreHeaderSize) {
+  if (size == CoreHeaderSize) {
     header.Core = true;
     header.Width = ReadU16(stream);
     header.Height = ReadU16(stream);
@@ -75,7 +75,7 @@ bool ReadHeader(CStream &stream, BmpHeader &header) {
     header.Bits = ReadU16(stream);
     return header.Bits == 1 || header.Bits == 4 || header.Bits == 8 || header.Bits == 24;
   }
-  if (size != kInfoHeaderSize) return false;
+  if (size != InfoHeaderSize) return false;
   header.Width = stream.ReadInt();
   header.Height = stream.ReadInt();
   ReadU16(stream);  // planes
@@ -91,10 +91,10 @@ bool ReadHeader(CStream &stream, BmpHeader &header) {
     case 4:
     case 8:
     case 24:
-      return header.Compression == kCompressionNone;
+      return header.Compression == CompressionNone;
     case 16:
     case 32:
-      return header.Compression == kCompressionNone || header.Compression == kCompressionBitFields;
+      return header.Compression == CompressionNone || header.Compression == CompressionBitFields;
     default:
       return false;
   }
@@ -112,7 +112,7 @@ std::unique_ptr<Bitmap24> Bmp_Read(CStream &stream) {
   if (header.Bits == 16) {
     masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   }
-  if (header.Compression == kCompressionBitFields)
+  if (header.Compression == CompressionBitFields)
     for (uint32_t &mask : masks) mask = ReadU32(stream);
   Channel red, green, blue;
   if (!red.SetMask(masks[0]) || !green.SetMask(masks[1]) || !blue.SetMask(masks[2])) return nullptr;
@@ -165,15 +165,15 @@ void Bmp_Write24(CStream &stream, const Bitmap24 &image) {
   uint32_t stride = (uint32_t(image.Width) * 3 + 3) / 4 * 4;
   uint32_t dataSize = stride * uint32_t(image.Height);
   stream.WriteBytes("BM", 2);
-  stream.WriteInt(int32_t(14 + kInfoHeaderSize + dataSize));
+  stream.WriteInt(int32_t(14 + InfoHeaderSize + dataSize));
   stream.WriteInt(0);  // reserved
-  stream.WriteInt(int32_t(14 + kInfoHeaderSize));
-  stream.WriteInt(int32_t(kInfoHeaderSize));
+  stream.WriteInt(int32_t(14 + InfoHeaderSize));
+  stream.WriteInt(int32_t(InfoHeaderSize));
   stream.WriteInt(image.Width);
   stream.WriteInt(image.Height);
   WriteU16(stream, 1);   // planes
   WriteU16(stream, 24);  // bits
-  stream.WriteInt(int32_t(kCompressionNone));
+  stream.WriteInt(int32_t(CompressionNone));
   stream.WriteInt(int32_t(dataSize));
   for (int i = 0; i < 4; ++i) stream.WriteInt(0);  // resolutions, colour counts
   std::vector<uint8_t> row(stride, 0);

@@ -39,12 +39,12 @@ CInstance *FirstOf(int object, Test test) {
 
 bool PlaceEmpty(CInstance &instance, double x, double y) {
   TrialPosition trial(instance, x, y);
-  return !FirstOf(OWNER_ALL, [&](const CInstance &other) { return instance.Overlaps(other); });
+  return !FirstOf(OwnerAll, [&](const CInstance &other) { return instance.Overlaps(other); });
 }
 
 bool PlaceFree(CInstance &instance, double x, double y) {
   TrialPosition trial(instance, x, y);
-  return !FirstOf(OWNER_ALL,
+  return !FirstOf(OwnerAll,
                   [&](const CInstance &other) { return other.solid && instance.Overlaps(other); });
 }
 

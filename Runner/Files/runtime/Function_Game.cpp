@@ -29,7 +29,7 @@ void Bool(RValue &result, bool value) {
 }
 // An instance's id, or -4 for none.
 void Id(RValue &result, const CInstance *instance) {
-  result.SetReal(instance ? instance->id : OWNER_NOONE);
+  result.SetReal(instance ? instance->id : OwnerNoone);
 }
 bool Alive(const CInstance *instance) {
   return instance && !instance->Destroyed;
@@ -98,7 +98,7 @@ GAME_FUNCTION(DistanceToObjectFunction) {
   for (int i = 0, count = room ? room->InstanceCount() : 0; i < count; ++i) {
     const CInstance *j = room->InstanceAt(i);
     if (j->Destroyed || j == self) continue;
-    bool matches = object == OWNER_ALL || (object == OWNER_OTHER && j == other) ||
+    bool matches = object == OwnerAll || (object == OwnerOther && j == other) ||
                    object == j->object_index || object == j->id;
     if (!matches) continue;
     double dx = self->bbox_right < j->bbox_left ? j->bbox_left - self->bbox_right : 0;
@@ -117,15 +117,15 @@ GAME_FUNCTION(InstanceFindFunction) {
 }
 GAME_FUNCTION(InstanceExistsFunction) {
   int32_t object = Integer(args, 0);
-  Bool(result, object == OWNER_SELF    ? Alive(self)
-               : object == OWNER_OTHER ? Alive(other)
-                                       : InstanceExists(object));
+  Bool(result, object == OwnerSelf    ? Alive(self)
+               : object == OwnerOther ? Alive(other)
+                                      : InstanceExists(object));
 }
 GAME_FUNCTION(InstanceNumberFunction) {
   int32_t object = Integer(args, 0);
-  result.SetReal(object == OWNER_SELF    ? Alive(self)
-                 : object == OWNER_OTHER ? Alive(other)
-                                         : CountInstances(object));
+  result.SetReal(object == OwnerSelf    ? Alive(self)
+                 : object == OwnerOther ? Alive(other)
+                                        : CountInstances(object));
 }
 GAME_FUNCTION(InstancePositionFunction) {
   Id(result, InstanceAtPoint(Integer(args, 2), Number(args, 0), Number(args, 1)));
@@ -154,7 +154,7 @@ GAME_FUNCTION(InstanceSpriteFunction) {
 }
 // It takes no object, so it asks about every instance.
 GAME_FUNCTION(PositionEmptyFunction) {
-  Bool(result, !PositionMeeting(OWNER_ALL, Number(args, 0), Number(args, 1)));
+  Bool(result, !PositionMeeting(OwnerAll, Number(args, 0), Number(args, 1)));
 }
 GAME_FUNCTION(PositionMeetingFunction) {
   Bool(result, PositionMeeting(Integer(args, 2), Number(args, 0), Number(args, 1)));

@@ -17,10 +17,10 @@ template <class Visit>
 void ForEachDesignated(int32_t object, Visit visit) {
   CRunningRoom *room = CurrentRoom();
   if (!room) return;
-  if (object == OWNER_ALL || object >= FirstInstanceId) {
+  if (object == OwnerAll || object >= FirstInstanceId) {
     for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
       CInstance *candidate = room->InstanceAt(i);
-      if (object == OWNER_ALL || candidate->id == object)
+      if (object == OwnerAll || candidate->id == object)
         if (!visit(*candidate)) return;
     }
     return;

@@ -45,7 +45,7 @@ class CGameHost : public IScriptHost {
   void VisitInstances(int32_t owner, InstanceVisitor visit) override {
     const CRunningRoom *room = CurrentRoom();
     if (!room) return;
-    if (owner == OWNER_ALL)
+    if (owner == OwnerAll)
       Visit([room] { return room->InstanceCount(); }, [room](int i) { return room->InstanceAt(i); },
             visit);
     else

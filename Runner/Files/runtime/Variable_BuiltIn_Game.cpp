@@ -101,7 +101,7 @@ void Local(const char *name, Getter getter, Setter setter = nullptr) {
 bool SecureMode() {
   IStore *store = CurrentPlatform().Store;
   if (!store) return false;
-  std::optional<StoreValue> value = store->Read(kPreferencesKey, kSecureModeValue);
+  std::optional<StoreValue> value = store->Read(PreferencesKey, SecureModeValue);
   if (!value) return false;
   if (const int64_t *whole = std::get_if<int64_t>(&*value)) return *whole > 0;
   if (const double *real = std::get_if<double>(&*value)) return *real > 0;

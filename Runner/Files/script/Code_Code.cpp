@@ -14,10 +14,10 @@ std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
   if (count == 1) {
     code->Constant = true;  // empty, or only blanks and comments
     code->Tokens.reset();
-  } else if (count == 2 && tokens.At(0).Kind == TOKEN_VALUE && !tokens.At(0).IsVariable()) {
+  } else if (count == 2 && tokens.At(0).Kind == TokenValue && !tokens.At(0).IsVariable()) {
     code->Constant = true;
     code->Value = tokens.Value(tokens.At(0));
-  } else if (count == 3 && tokens.At(0).Kind == TOKEN_MINUS && tokens.At(1).Kind == TOKEN_VALUE &&
+  } else if (count == 3 && tokens.At(0).Kind == TokenMinus && tokens.At(1).Kind == TokenValue &&
              !tokens.At(1).IsVariable()) {
     code->Constant = true;
     code->Value = tokens.Value(tokens.At(1));

@@ -12,7 +12,7 @@
 namespace {
 
 bool IsAssignment(int32_t kind) {
-  return kind >= TOKEN_ASSIGN && kind <= TOKEN_DIVIDE_ASSIGN;
+  return kind >= TokenAssign && kind <= TokenDivideAssign;
 }
 
 void AssignmentOrCall(Acode &state) {
@@ -31,23 +31,23 @@ void AssignmentOrCall(Acode &state) {
     RaiseError(state, "Left-hand side of assignment is not a variable.");
     return;
   }
-  if (op != TOKEN_ASSIGN) {
+  if (op != TokenAssign) {
     RValue current;
     if (!ReadVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index, current)) {
       RaiseError(state, "Unknown variable or function: " + VariableName(target.VarId));
       return;
     }
     bool reals = current.IsReal() && value.IsReal();
-    if (op == TOKEN_ADD_ASSIGN && current.IsString() && value.IsString()) {
+    if (op == TokenAddAssign && current.IsString() && value.IsString()) {
       current.Str += value.Str;
     } else if (!reals) {
       RaiseError(state, "Wrong type of arguments.");
       return;
-    } else if (op == TOKEN_ADD_ASSIGN) {
+    } else if (op == TokenAddAssign) {
       current.Real += value.Real;
-    } else if (op == TOKEN_SUBTRACT_ASSIGN) {
+    } else if (op == TokenSubtractAssign) {
       current.Real -= value.Real;
-    } else if (op == TOKEN_MULTIPLY_ASSIGN) {
+    } else if (op == TokenMultiplyAssign) {
       current.Real *= value.Real;
     } else {
       if (value.Real == 0) {
@@ -64,7 +64,7 @@ void AssignmentOrCall(Acode &state) {
 
 // Statements until } or end (either closes a block opened by either).
 void Block(Acode &state) {
-  while (!state.Stop && state.Kind() != TOKEN_END_BLOCK) RunStatement(state);
+  while (!state.Stop && state.Kind() != TokenEndBlock) RunStatement(state);
   if (state.Stop) return;
   Advance(state);
 }
@@ -73,7 +73,7 @@ void If(Acode &state) {
   RValue condition;
   EvaluateExpression(state, condition);
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_THEN) Advance(state);
+  if (state.Kind() == TokenThen) Advance(state);
   if (!state.Skip) Dereference(state, condition);
   if (state.Stop) return;
   // The kind is not looked at: a string counts by its number part, 0.
@@ -83,8 +83,8 @@ void If(Acode &state) {
   else
     SkipStatement(state);
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
-  if (state.Kind() == TOKEN_ELSE) {
+  if (state.Kind() == TokenSemicolon) Advance(state);
+  if (state.Kind() == TokenElse) {
     Advance(state);
     if (state.Skip || holds)
       SkipStatement(state);
@@ -112,7 +112,7 @@ void While(Acode &state) {
     RValue condition;
     EvaluateExpression(state, condition);
     if (state.Stop) return;
-    if (state.Kind() == TOKEN_DO) Advance(state);
+    if (state.Kind() == TokenDo) Advance(state);
     if (!LoopPass(state, condition)) return;
     state.Cursor = conditionStart;
   }
@@ -143,24 +143,24 @@ void Repeat(Acode &state) {
 
 // for ( initial ; condition ; step ) body, each semicolon optional.
 void For(Acode &state) {
-  if (state.Kind() != TOKEN_OPEN) {
+  if (state.Kind() != TokenOpen) {
     RaiseError(state, "( expected.");
     return;
   }
   Advance(state);
   RunStatement(state);
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
+  if (state.Kind() == TokenSemicolon) Advance(state);
   int32_t conditionStart = state.Cursor;
   RValue condition;
   EvaluateExpression(state, condition);
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
+  if (state.Kind() == TokenSemicolon) Advance(state);
   int32_t stepStart = state.Cursor;
   SkipStatement(state);
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_SEMICOLON) Advance(state);
-  if (state.Kind() != TOKEN_CLOSE) {
+  if (state.Kind() == TokenSemicolon) Advance(state);
+  if (state.Kind() != TokenClose) {
     RaiseError(state, ") expected.");
     return;
   }
@@ -197,7 +197,7 @@ void With(Acode &state) {
   if (state.Stop) return;
   Dereference(state, target);
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_DO) Advance(state);
+  if (state.Kind() == TokenDo) Advance(state);
   if (!state.Skip) {
     IScriptHost *host = state.Script->Host;
     int32_t t = RealToInt(target.Real);
@@ -213,15 +213,15 @@ void With(Acode &state) {
         return;
       }
       if (!instance->Destroyed) RunBodyFor(state, instance);
-    } else if (t >= 0 || t < OWNER_NOT_GIVEN || t == OWNER_ALL) {
+    } else if (t >= 0 || t < OwnerNotGiven || t == OwnerAll) {
       if (host) host->VisitInstances(t, body);
       if (state.Stop) return;
-    } else if (t == OWNER_GLOBAL) {
+    } else if (t == OwnerGlobal) {
       RaiseError(state, "Cannot use global in with statement.");
       return;
-    } else if (t == OWNER_OTHER) {
+    } else if (t == OwnerOther) {
       RunBodyFor(state, state.Other);
-    } else if (t == OWNER_SELF || t == OWNER_NOT_GIVEN) {
+    } else if (t == OwnerSelf || t == OwnerNotGiven) {
       RunBodyFor(state, state.Self);
     }
   }
@@ -247,47 +247,47 @@ void RunStatement(Acode &state) {
     return;
   }
   switch (state.Kind()) {
-    case TOKEN_VALUE:
-    case TOKEN_FUNCTION:
-    case TOKEN_OPEN:  // (x) = 5 assigns x: a parenthesised variable is still a variable
+    case TokenValue:
+    case TokenFunction:
+    case TokenOpen:  // (x) = 5 assigns x: a parenthesised variable is still a variable
       AssignmentOrCall(state);
       return;
-    case TOKEN_BEGIN:
+    case TokenBegin:
       Advance(state);
       Block(state);
       return;
-    case TOKEN_IF:
+    case TokenIf:
       Advance(state);
       If(state);
       return;
-    case TOKEN_WHILE:
+    case TokenWhile:
       Advance(state);
       While(state);
       return;
-    case TOKEN_FOR:
+    case TokenFor:
       Advance(state);
       For(state);
       return;
-    case TOKEN_REPEAT:
+    case TokenRepeat:
       Advance(state);
       Repeat(state);
       return;
-    case TOKEN_WITH:
+    case TokenWith:
       Advance(state);
       With(state);
       return;
-    case TOKEN_EXIT:
+    case TokenExit:
       Advance(state);
       if (!state.Skip) state.Stop = true;
       return;
-    case TOKEN_RETURN:
+    case TokenReturn:
       Advance(state);
       Return(state);
       return;
-    case TOKEN_SEMICOLON:
+    case TokenSemicolon:
       Advance(state);
       return;
-    case TOKEN_END:
+    case TokenEnd:
       RaiseError(state, "Unexpected end of code.");
       return;
     default:
@@ -297,13 +297,13 @@ void RunStatement(Acode &state) {
 
 void SkipStatement(Acode &state) {
   if (state.Stop) return;
-  if (state.Kind() == TOKEN_BEGIN && !state.Check) {
+  if (state.Kind() == TokenBegin && !state.Check) {
     // The tokens inside are not parsed, so a skipped braced block is never examined.
     Advance(state);
     int level = 1;
-    while (level != 0 && state.Kind() != TOKEN_END) {
-      if (state.Kind() == TOKEN_BEGIN) ++level;
-      if (state.Kind() == TOKEN_END_BLOCK) --level;
+    while (level != 0 && state.Kind() != TokenEnd) {
+      if (state.Kind() == TokenBegin) ++level;
+      if (state.Kind() == TokenEndBlock) --level;
       Advance(state);
     }
     if (level != 0) RaiseError(state, "} missing.");
@@ -319,13 +319,13 @@ void SkipStatement(Acode &state) {
 }
 
 void RunCodeTop(Acode &state) {
-  if (state.Kind() == TOKEN_BEGIN) {
+  if (state.Kind() == TokenBegin) {
     // The code ends after the first block's closing brace; later tokens are not run.
     Advance(state);
     Block(state);
     return;
   }
-  while (state.Kind() != TOKEN_END && !state.Stop) RunStatement(state);
+  while (state.Kind() != TokenEnd && !state.Stop) RunStatement(state);
 }
 
 // ---- Nesting ----------------------------------------------------------------------------

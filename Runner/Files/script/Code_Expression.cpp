@@ -82,18 +82,18 @@ bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, 
                   int32_t index, RValue &out) {
   CScriptInstance *instance = nullptr;
   switch (owner) {
-    case OWNER_SELF:
-    case OWNER_NOT_GIVEN:
+    case OwnerSelf:
+    case OwnerNotGiven:
       instance = self;
       break;
-    case OWNER_OTHER:
+    case OwnerOther:
       instance = other;
       break;
-    case OWNER_ALL:
-      instance = FirstLiveInstance(OWNER_ALL);
+    case OwnerAll:
+      instance = FirstLiveInstance(OwnerAll);
       if (!instance) return false;
       break;
-    case OWNER_GLOBAL:
+    case OwnerGlobal:
       // global. always means the global list, also for the names of built-in variables.
       return GlobalVariables().Get(id, index, out);
     default:
@@ -115,12 +115,12 @@ bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, 
 bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
                    int32_t index, const RValue &value) {
   switch (owner) {
-    case OWNER_SELF:
-    case OWNER_NOT_GIVEN:
+    case OwnerSelf:
+    case OwnerNotGiven:
       return WriteOne(self, id, index, value);
-    case OWNER_OTHER:
+    case OwnerOther:
       return WriteOne(other, id, index, value);
-    case OWNER_GLOBAL:
+    case OwnerGlobal:
       GlobalVariables().Set(id, index, value);
       return true;
     default:
@@ -133,7 +133,7 @@ bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner,
     return WriteOne(instance, id, index, value);
   }
   // noone, and other negative owners, write nothing
-  if (owner < 0 && owner != OWNER_ALL) return true;
+  if (owner < 0 && owner != OwnerAll) return true;
   bool written = true;
   // The count is taken once; an instance destroyed when its turn comes is passed over.
   if (host)
@@ -166,14 +166,14 @@ void Primary(Acode &state, RValue &out);
 // parsed, then the call.
 // Kept out of line: its ten argument slots would otherwise weigh on every primary's frame.
 [[gnu::noinline]] void FunctionCall(Acode &state, int32_t number, RValue &out) {
-  if (state.Kind() != TOKEN_OPEN) {
+  if (state.Kind() != TokenOpen) {
     RaiseError(state, "( expected.");
     return;
   }
   Advance(state);
   RValue arguments[MaxFunctionArguments];
   int count = 0;
-  if (state.Kind() != TOKEN_CLOSE) {
+  if (state.Kind() != TokenClose) {
     for (;;) {
       RValue &argument = arguments[count++];
       EvaluateExpression(state, argument);
@@ -182,12 +182,12 @@ void Primary(Acode &state, RValue &out);
         Dereference(state, argument);
         if (state.Stop) return;
       }
-      if (state.Kind() == TOKEN_CLOSE) break;
+      if (state.Kind() == TokenClose) break;
       if (count == MaxFunctionArguments) {
         RaiseError(state, "Too many arguments.");
         return;
       }
-      if (state.Kind() != TOKEN_COMMA) {
+      if (state.Kind() != TokenComma) {
         RaiseError(state, ") or , expected.");
         return;
       }
@@ -221,24 +221,24 @@ void Primary(Acode &state, RValue &out);
 void Primary(Acode &state, RValue &out) {
   const RToken &token = state.Current();
   switch (token.Kind) {
-    case TOKEN_VALUE:
+    case TokenValue:
       // Filled in place: the value's text buffer is reused, nothing is allocated.
       out.Kind = token.ValueKind;
-      out.Real = token.ValueKind == VALUE_REAL ? token.Real : 0;
-      if (token.ValueKind == VALUE_STRING)
+      out.Real = token.ValueKind == ValueReal ? token.Real : 0;
+      if (token.ValueKind == ValueString)
         out.Str = state.List->String(token);
       else
         out.Str.clear();
-      out.Owner = token.ValueKind == VALUE_REFERENCE ? OWNER_NOT_GIVEN : 0;
-      out.VarId = token.ValueKind == VALUE_REFERENCE ? token.Number : 0;
+      out.Owner = token.ValueKind == ValueReference ? OwnerNotGiven : 0;
+      out.VarId = token.ValueKind == ValueReference ? token.Number : 0;
       out.Index = 0;
       Advance(state);
-      if (out.IsReference() && state.Kind() == TOKEN_OPEN_BRACKET) {
+      if (out.IsReference() && state.Kind() == TokenOpenBracket) {
         Advance(state);
         RValue index;
         EvaluateExpression(state, index);
         if (state.Stop) return;
-        if (state.Kind() != TOKEN_CLOSE_BRACKET) {
+        if (state.Kind() != TokenCloseBracket) {
           RaiseError(state, "] expected.");
           return;
         }
@@ -253,7 +253,7 @@ void Primary(Acode &state, RValue &out) {
         out.Index = RealToInt(index.Real);
       }
       return;
-    case TOKEN_FUNCTION:
+    case TokenFunction:
       if (token.Number == -1) {
         RaiseError(state, "Internal Error: Unknown function.");
         return;
@@ -261,19 +261,19 @@ void Primary(Acode &state, RValue &out) {
       Advance(state);
       FunctionCall(state, token.Number, out);
       return;
-    case TOKEN_OPEN:
+    case TokenOpen:
       Advance(state);
       EvaluateExpression(state, out);  // not read: a parenthesised variable stays a variable
       if (state.Stop) return;
-      if (state.Kind() != TOKEN_CLOSE) {
+      if (state.Kind() != TokenClose) {
         RaiseError(state, ") expected.");
         return;
       }
       Advance(state);
       return;
-    case TOKEN_NOT:
-    case TOKEN_PLUS:
-    case TOKEN_MINUS: {
+    case TokenNot:
+    case TokenPlus:
+    case TokenMinus: {
       int32_t op = token.Kind;
       if (CodeNestedTooDeeply(state)) {
         RaiseError(state, CodeTooDeepMessage);
@@ -285,13 +285,13 @@ void Primary(Acode &state, RValue &out) {
       Dereference(state, out);
       if (state.Stop) return;
       if (!out.IsReal()) {
-        RaiseError(state, op == TOKEN_NOT    ? "Wrong type of argument to not."
-                          : op == TOKEN_PLUS ? "Wrong type of argument to +."
-                                             : "Wrong type of argument to -.");
+        RaiseError(state, op == TokenNot    ? "Wrong type of argument to not."
+                          : op == TokenPlus ? "Wrong type of argument to +."
+                                            : "Wrong type of argument to -.");
         return;
       }
-      if (op == TOKEN_NOT) out.Real = FlagTrue(out.Real) ? 0 : 1;
-      if (op == TOKEN_MINUS) out.Real = -out.Real;
+      if (op == TokenNot) out.Real = FlagTrue(out.Real) ? 0 : 1;
+      if (op == TokenMinus) out.Real = -out.Real;
       return;
     }
     default:
@@ -329,7 +329,7 @@ void LeftToRight(Acode &state, RValue &out) {
 }
 
 bool IsMultiplicative(int32_t kind) {
-  return kind == TOKEN_TIMES || kind == TOKEN_DIVIDE || kind == TOKEN_DIV || kind == TOKEN_MOD;
+  return kind == TokenTimes || kind == TokenDivide || kind == TokenDiv || kind == TokenMod;
 }
 
 bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
@@ -338,18 +338,18 @@ bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
     return false;
   }
   double l = out.Real, r = right.Real;
-  if (op != TOKEN_TIMES && r == 0) {
-    RaiseError(state, op == TOKEN_MOD ? "Modulo by 0." : "Division by 0.");
+  if (op != TokenTimes && r == 0) {
+    RaiseError(state, op == TokenMod ? "Modulo by 0." : "Division by 0.");
     return false;
   }
   switch (op) {
-    case TOKEN_TIMES:
+    case TokenTimes:
       out.Real = l * r;
       break;
-    case TOKEN_DIVIDE:
+    case TokenDivide:
       out.Real = l / r;
       break;
-    case TOKEN_DIV:
+    case TokenDiv:
       out.Real = std::trunc(l / r);
       break;
     default:
@@ -359,13 +359,13 @@ bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
 }
 
 bool IsAdditive(int32_t kind) {
-  return kind == TOKEN_PLUS || kind == TOKEN_MINUS;
+  return kind == TokenPlus || kind == TokenMinus;
 }
 
 bool Add(Acode &state, int32_t op, RValue &out, const RValue &right) {
   if (out.IsReal() && right.IsReal()) {
-    out.Real = op == TOKEN_PLUS ? out.Real + right.Real : out.Real - right.Real;
-  } else if (op == TOKEN_PLUS && out.IsString() && right.IsString()) {
+    out.Real = op == TokenPlus ? out.Real + right.Real : out.Real - right.Real;
+  } else if (op == TokenPlus && out.IsString() && right.IsString()) {
     out.Str += right.Str;
   } else {
     RaiseError(state, "Wrong type of arguments.");
@@ -383,7 +383,7 @@ void Additive(Acode &state, RValue &out) {
 }
 
 bool IsComparison(int32_t kind) {
-  return kind == TOKEN_ASSIGN || (kind >= TOKEN_LESS && kind <= TOKEN_GREATER);
+  return kind == TokenAssign || (kind >= TokenLess && kind <= TokenGreater);
 }
 
 // At most one comparison: a second comparison operator ends the expression.
@@ -404,19 +404,19 @@ void Comparison(Acode &state, RValue &out) {
   double d = out.IsReal() ? out.Real - right.Real : double(out.Str.compare(right.Str));
   bool holds;
   switch (op) {
-    case TOKEN_LESS:
+    case TokenLess:
       holds = d < 0;
       break;
-    case TOKEN_LESS_EQUAL:
+    case TokenLessEqual:
       holds = d <= 0;
       break;
-    case TOKEN_NOT_EQUAL:
+    case TokenNotEqual:
       holds = d != 0;
       break;
-    case TOKEN_GREATER_EQUAL:
+    case TokenGreaterEqual:
       holds = d >= 0;
       break;
-    case TOKEN_GREATER:
+    case TokenGreater:
       holds = d > 0;
       break;
     default:
@@ -430,7 +430,7 @@ void Comparison(Acode &state, RValue &out) {
 void EvaluateDotted(Acode &state, RValue &out) {
   Primary(state, out);
   if (state.Stop) return;
-  while (state.Kind() == TOKEN_DOT) {
+  while (state.Kind() == TokenDot) {
     Advance(state);
     RValue right;
     Primary(state, right);
@@ -451,7 +451,7 @@ void EvaluateDotted(Acode &state, RValue &out) {
 namespace {
 
 bool IsLogical(int32_t kind) {
-  return kind == TOKEN_AND || kind == TOKEN_OR;
+  return kind == TokenAnd || kind == TokenOr;
 }
 
 // Both operands are always evaluated: there is no short-circuit.
@@ -461,7 +461,7 @@ bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
     return false;
   }
   bool l = LogicalTrue(out.Real), r = LogicalTrue(right.Real);
-  out.Real = (op == TOKEN_AND ? l && r : l || r) ? 1 : 0;
+  out.Real = (op == TokenAnd ? l && r : l || r) ? 1 : 0;
   return true;
 }
 

@@ -27,13 +27,13 @@ struct Keyword {
   int32_t Kind;
 };
 const Keyword keywords[] = {
-    {"begin", TOKEN_BEGIN},   {"end", TOKEN_END_BLOCK}, {"if", TOKEN_IF},
-    {"then", TOKEN_THEN},     {"else", TOKEN_ELSE},     {"while", TOKEN_WHILE},
-    {"do", TOKEN_DO},         {"for", TOKEN_FOR},       {"with", TOKEN_WITH},
-    {"until", TOKEN_UNTIL},   {"repeat", TOKEN_REPEAT}, {"exit", TOKEN_EXIT},
-    {"return", TOKEN_RETURN}, {"break", TOKEN_BREAK},   {"continue", TOKEN_CONTINUE},
-    {"and", TOKEN_AND},       {"or", TOKEN_OR},         {"not", TOKEN_NOT},
-    {"div", TOKEN_DIV},       {"mod", TOKEN_MOD},
+    {"begin", TokenBegin},   {"end", TokenEndBlock},  {"if", TokenIf},
+    {"then", TokenThen},     {"else", TokenElse},     {"while", TokenWhile},
+    {"do", TokenDo},         {"for", TokenFor},       {"with", TokenWith},
+    {"until", TokenUntil},   {"repeat", TokenRepeat}, {"exit", TokenExit},
+    {"return", TokenReturn}, {"break", TokenBreak},   {"continue", TokenContinue},
+    {"and", TokenAnd},       {"or", TokenOr},         {"not", TokenNot},
+    {"div", TokenDiv},       {"mod", TokenMod},
 };
 
 const char *const ownerWords[] = {"self", "other", "all", "noone", "global"};
@@ -43,64 +43,64 @@ struct Operator {
   int32_t Kind;
 };
 const Operator twoCharacterOperators[] = {
-    {":=", TOKEN_ASSIGN},
-    {"+=", TOKEN_ADD_ASSIGN},
-    {"-=", TOKEN_SUBTRACT_ASSIGN},
-    {"*=", TOKEN_MULTIPLY_ASSIGN},
-    {"/=", TOKEN_DIVIDE_ASSIGN},
-    {"&&", TOKEN_AND},
-    {"||", TOKEN_OR},
-    {"<=", TOKEN_LESS_EQUAL},
-    {"==", TOKEN_EQUAL},
-    {"!=", TOKEN_NOT_EQUAL},
-    {"<>", TOKEN_NOT_EQUAL},
-    {">=", TOKEN_GREATER_EQUAL},
+    {":=", TokenAssign},
+    {"+=", TokenAddAssign},
+    {"-=", TokenSubtractAssign},
+    {"*=", TokenMultiplyAssign},
+    {"/=", TokenDivideAssign},
+    {"&&", TokenAnd},
+    {"||", TokenOr},
+    {"<=", TokenLessEqual},
+    {"==", TokenEqual},
+    {"!=", TokenNotEqual},
+    {"<>", TokenNotEqual},
+    {">=", TokenGreaterEqual},
 };
 
 int32_t OneCharacterOperator(char c) {
   switch (c) {
     case '!':
-      return TOKEN_NOT;
+      return TokenNot;
     case '(':
-      return TOKEN_OPEN;
+      return TokenOpen;
     case ')':
-      return TOKEN_CLOSE;
+      return TokenClose;
     case '*':
-      return TOKEN_TIMES;
+      return TokenTimes;
     case '+':
-      return TOKEN_PLUS;
+      return TokenPlus;
     case ',':
-      return TOKEN_COMMA;
+      return TokenComma;
     case '-':
-      return TOKEN_MINUS;
+      return TokenMinus;
     case '.':
-      return TOKEN_DOT;
+      return TokenDot;
     case '/':
-      return TOKEN_DIVIDE;
+      return TokenDivide;
     case ';':
-      return TOKEN_SEMICOLON;
+      return TokenSemicolon;
     case '<':
-      return TOKEN_LESS;
+      return TokenLess;
     case '=':
-      return TOKEN_ASSIGN;
+      return TokenAssign;
     case '>':
-      return TOKEN_GREATER;
+      return TokenGreater;
     case '[':
-      return TOKEN_OPEN_BRACKET;
+      return TokenOpenBracket;
     case ']':
-      return TOKEN_CLOSE_BRACKET;
+      return TokenCloseBracket;
     case '{':
-      return TOKEN_BEGIN;
+      return TokenBegin;
     case '}':
-      return TOKEN_END_BLOCK;
+      return TokenEndBlock;
     default:
-      return TOKEN_BAD;
+      return TokenBad;
   }
 }
 
 RToken RealToken(double value, int32_t position) {
   RToken token;
-  token.Kind = TOKEN_VALUE;
+  token.Kind = TokenValue;
   token.Position = position;
   token.Real = value;
   return token;
@@ -128,7 +128,7 @@ RToken ResolveWord(std::string_view word, int32_t position) {
     if (script >= 0) function = FirstScriptFunction + script;
   }
   if (function >= 0) {
-    token.Kind = TOKEN_FUNCTION;
+    token.Kind = TokenFunction;
     token.Number = function;
     return token;
   }
@@ -136,8 +136,8 @@ RToken ResolveWord(std::string_view word, int32_t position) {
     return RealToken(index, position);
   int32_t id = LookUpBuiltInVariable(word);
   if (id < 0) id = InternVariableName(word);
-  token.Kind = TOKEN_VALUE;
-  token.ValueKind = VALUE_REFERENCE;
+  token.Kind = TokenValue;
+  token.ValueKind = ValueReference;
   token.Number = id;
   return token;
 }
@@ -148,7 +148,7 @@ void CTokenList::Clear() {
   tokens_.clear();
   strings_.clear();
   RToken beyond;
-  beyond.Kind = TOKEN_BAD;
+  beyond.Kind = TokenBad;
   tokens_.push_back(beyond);
 }
 
@@ -162,7 +162,7 @@ void CTokenList::Tokenize(const std::string &text) {
     while (p < n && at(p) <= 32) ++p;
     if (p >= n) {
       RToken end;
-      end.Kind = TOKEN_END;
+      end.Kind = TokenEnd;
       end.Position = int32_t(p + 1);
       tokens_.push_back(end);
       break;
@@ -206,8 +206,8 @@ void CTokenList::Tokenize(const std::string &text) {
       size_t close = text.find(char(c), p + 1);
       size_t stop = close == std::string::npos ? n : close;
       RToken token;
-      token.Kind = TOKEN_VALUE;
-      token.ValueKind = VALUE_STRING;
+      token.Kind = TokenValue;
+      token.ValueKind = ValueString;
       token.Number = int32_t(strings_.size());
       strings_.push_back(text.substr(p + 1, stop - p - 1));
       p = close == std::string::npos ? n : close + 1;
@@ -217,7 +217,7 @@ void CTokenList::Tokenize(const std::string &text) {
     }
     RToken token;
     token.Position = int32_t(p + 1);
-    token.Kind = TOKEN_BAD;
+    token.Kind = TokenBad;
     if (p + 1 < n) {
       for (const Operator &op : twoCharacterOperators) {
         if (text[p] == op.Text[0] && text[p + 1] == op.Text[1]) {
@@ -226,7 +226,7 @@ void CTokenList::Tokenize(const std::string &text) {
         }
       }
     }
-    if (token.Kind != TOKEN_BAD) {
+    if (token.Kind != TokenBad) {
       p += 2;
     } else {
       token.Kind = OneCharacterOperator(text[p]);
@@ -235,17 +235,17 @@ void CTokenList::Tokenize(const std::string &text) {
     tokens_.push_back(token);
   }
   RToken beyond;
-  beyond.Kind = TOKEN_BAD;
+  beyond.Kind = TokenBad;
   tokens_.push_back(beyond);
 }
 
 RValue CTokenList::Value(const RToken &token) const {
-  if (token.Kind != TOKEN_VALUE) return RValue();
+  if (token.Kind != TokenValue) return RValue();
   switch (token.ValueKind) {
-    case VALUE_STRING:
+    case ValueString:
       return RValue(String(token));
-    case VALUE_REFERENCE:
-      return RValue::Reference(OWNER_NOT_GIVEN, token.Number, 0);
+    case ValueReference:
+      return RValue::Reference(OwnerNotGiven, token.Number, 0);
     default:
       return RValue(token.Real);
   }

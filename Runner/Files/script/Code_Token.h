@@ -8,67 +8,67 @@
 
 // Token kinds.
 enum TokenKind : int32_t {
-  TOKEN_END = -2,
-  TOKEN_BAD = -1,  // also what the interpreter sees beyond the end token
-  TOKEN_VALUE = 1,
-  TOKEN_FUNCTION = 2,
-  TOKEN_BEGIN = 11,
-  TOKEN_END_BLOCK = 12,
-  TOKEN_IF = 13,
-  TOKEN_THEN = 14,
-  TOKEN_ELSE = 15,
-  TOKEN_WHILE = 16,
-  TOKEN_DO = 17,
-  TOKEN_FOR = 18,
-  TOKEN_UNTIL = 19,
-  TOKEN_REPEAT = 20,
-  TOKEN_EXIT = 21,
-  TOKEN_BREAK = 22,
-  TOKEN_CONTINUE = 23,
-  TOKEN_WITH = 24,
-  TOKEN_RETURN = 25,
-  TOKEN_ASSIGN = 101,
-  TOKEN_ADD_ASSIGN = 102,
-  TOKEN_SUBTRACT_ASSIGN = 103,
-  TOKEN_MULTIPLY_ASSIGN = 104,
-  TOKEN_DIVIDE_ASSIGN = 105,
-  TOKEN_OPEN = 106,
-  TOKEN_CLOSE = 107,
-  TOKEN_SEMICOLON = 108,
-  TOKEN_COMMA = 109,
-  TOKEN_OPEN_BRACKET = 110,
-  TOKEN_CLOSE_BRACKET = 111,
-  TOKEN_DOT = 112,
-  TOKEN_AND = 201,
-  TOKEN_OR = 202,
-  TOKEN_NOT = 203,
-  TOKEN_LESS = 204,
-  TOKEN_LESS_EQUAL = 205,
-  TOKEN_EQUAL = 206,
-  TOKEN_NOT_EQUAL = 207,
-  TOKEN_GREATER_EQUAL = 208,
-  TOKEN_GREATER = 209,
-  TOKEN_PLUS = 210,
-  TOKEN_MINUS = 211,
-  TOKEN_TIMES = 212,
-  TOKEN_DIVIDE = 213,
-  TOKEN_DIV = 214,
-  TOKEN_MOD = 215,
+  TokenEnd = -2,
+  TokenBad = -1,  // also what the interpreter sees beyond the end token
+  TokenValue = 1,
+  TokenFunction = 2,
+  TokenBegin = 11,
+  TokenEndBlock = 12,
+  TokenIf = 13,
+  TokenThen = 14,
+  TokenElse = 15,
+  TokenWhile = 16,
+  TokenDo = 17,
+  TokenFor = 18,
+  TokenUntil = 19,
+  TokenRepeat = 20,
+  TokenExit = 21,
+  TokenBreak = 22,
+  TokenContinue = 23,
+  TokenWith = 24,
+  TokenReturn = 25,
+  TokenAssign = 101,
+  TokenAddAssign = 102,
+  TokenSubtractAssign = 103,
+  TokenMultiplyAssign = 104,
+  TokenDivideAssign = 105,
+  TokenOpen = 106,
+  TokenClose = 107,
+  TokenSemicolon = 108,
+  TokenComma = 109,
+  TokenOpenBracket = 110,
+  TokenCloseBracket = 111,
+  TokenDot = 112,
+  TokenAnd = 201,
+  TokenOr = 202,
+  TokenNot = 203,
+  TokenLess = 204,
+  TokenLessEqual = 205,
+  TokenEqual = 206,
+  TokenNotEqual = 207,
+  TokenGreaterEqual = 208,
+  TokenGreater = 209,
+  TokenPlus = 210,
+  TokenMinus = 211,
+  TokenTimes = 212,
+  TokenDivide = 213,
+  TokenDiv = 214,
+  TokenMod = 215,
 };
 
 // One token, kept small because the interpreter walks the list on every run. A value token
 // holds a real inline, a string as an index into its list's strings, and a variable as its
 // id (a reference with owner "not given" and index 0).
 struct RToken {
-  int32_t Kind = TOKEN_END;
+  int32_t Kind = TokenEnd;
   int32_t Position = 0;  // a character position from 1
-  int32_t ValueKind = VALUE_REAL;
+  int32_t ValueKind = ValueReal;
   // The function number of a function token; the variable id or string index of a value token.
   int32_t Number = -1;
   double Real = 0;
 
-  int32_t Function() const { return Kind == TOKEN_FUNCTION ? Number : -1; }
-  bool IsVariable() const { return Kind == TOKEN_VALUE && ValueKind == VALUE_REFERENCE; }
+  int32_t Function() const { return Kind == TokenFunction ? Number : -1; }
+  bool IsVariable() const { return Kind == TokenValue && ValueKind == ValueReference; }
 };
 
 // The tokens of one piece of code, in text order; the last counted one is always the end

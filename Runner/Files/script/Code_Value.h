@@ -6,20 +6,20 @@
 
 // Kinds of a script value.
 enum ValueKind : int32_t {
-  VALUE_REAL = 0,
-  VALUE_STRING = 1,
-  VALUE_REFERENCE = 2,  // a named variable element not yet read; lives only inside the interpreter
+  ValueReal = 0,
+  ValueString = 1,
+  ValueReference = 2,  // a named variable element not yet read; lives only inside the interpreter
 };
 
 // Owner codes: whose variable a reference means. They are also the values of the keywords
 // self, other, all, noone and global. 0..99999 is an object index, from 100000 an instance id.
 enum OwnerCode : int32_t {
-  OWNER_SELF = -1,
-  OWNER_OTHER = -2,
-  OWNER_ALL = -3,
-  OWNER_NOONE = -4,
-  OWNER_GLOBAL = -5,
-  OWNER_NOT_GIVEN = -6,
+  OwnerSelf = -1,
+  OwnerOther = -2,
+  OwnerAll = -3,
+  OwnerNoone = -4,
+  OwnerGlobal = -5,
+  OwnerNotGiven = -6,
 };
 constexpr int32_t FirstInstanceId = 100000;
 
@@ -35,7 +35,7 @@ inline bool IsBuiltInVariableId(int32_t id) {
 // so code that reads the part it expects without looking at the kind sees 0 or the empty
 // text. The reference fields travel with every copy.
 struct RValue {
-  int32_t Kind = VALUE_REAL;
+  int32_t Kind = ValueReal;
   double Real = 0;
   std::string Str;
   int32_t Owner = 0;
@@ -44,29 +44,29 @@ struct RValue {
 
   RValue() = default;
   explicit RValue(double real) : Real(real) {}
-  explicit RValue(std::string str) : Kind(VALUE_STRING), Str(std::move(str)) {}
+  explicit RValue(std::string str) : Kind(ValueString), Str(std::move(str)) {}
 
   static RValue Reference(int32_t owner, int32_t id, int32_t index) {
     RValue value;
-    value.Kind = VALUE_REFERENCE;
+    value.Kind = ValueReference;
     value.Owner = owner;
     value.VarId = id;
     value.Index = index;
     return value;
   }
 
-  bool IsReal() const { return Kind == VALUE_REAL; }
-  bool IsString() const { return Kind == VALUE_STRING; }
-  bool IsReference() const { return Kind == VALUE_REFERENCE; }
+  bool IsReal() const { return Kind == ValueReal; }
+  bool IsString() const { return Kind == ValueString; }
+  bool IsReference() const { return Kind == ValueReference; }
 
   // Turns this value into a real or a string in place; the text buffer is kept for reuse.
   void SetReal(double real) {
-    Kind = VALUE_REAL;
+    Kind = ValueReal;
     Real = real;
     Str.clear();
   }
   void SetString(std::string str) {
-    Kind = VALUE_STRING;
+    Kind = ValueString;
     Real = 0;
     Str = std::move(str);
   }

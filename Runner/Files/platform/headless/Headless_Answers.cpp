@@ -12,7 +12,7 @@ struct AnswerSyntax {
   Argument Takes;
 };
 
-constexpr AnswerSyntax kAnswers[] = {
+constexpr AnswerSyntax AnswerWords[] = {
     {"ok", DialogAnswerKind::Ok, Argument::None},
     {"yes", DialogAnswerKind::Yes, Argument::None},
     {"no", DialogAnswerKind::No, Argument::None},
@@ -27,7 +27,7 @@ constexpr AnswerSyntax kAnswers[] = {
 };
 
 const char *AnswerName(DialogAnswerKind kind) {
-  for (const AnswerSyntax &syntax : kAnswers)
+  for (const AnswerSyntax &syntax : AnswerWords)
     if (syntax.Kind == kind) return syntax.Name;
   return "?";
 }
@@ -39,7 +39,7 @@ bool ParseAnswerLine(const std::string &line, DialogAnswer &answer, std::string 
   // The rest after exactly one separator, so that a text may start or end with spaces.
   std::string rest = end == std::string::npos ? "" : line.substr(end + 1);
   const AnswerSyntax *syntax = nullptr;
-  for (const AnswerSyntax &candidate : kAnswers)
+  for (const AnswerSyntax &candidate : AnswerWords)
     if (word == candidate.Name) syntax = &candidate;
   if (!syntax) {
     message = "unknown answer '" + word + "'";

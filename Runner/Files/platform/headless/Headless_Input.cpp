@@ -12,7 +12,7 @@ struct EventSyntax {
   const char *Usage;
 };
 
-constexpr EventSyntax kEvents[] = {
+constexpr EventSyntax EventWords[] = {
     {"keydown", InputEventKind::KeyDown, 1, "keydown VK"},
     {"keyup", InputEventKind::KeyUp, 1, "keyup VK"},
     {"char", InputEventKind::Char, 1, "char CODE"},
@@ -59,7 +59,7 @@ bool ParseEventLine(const std::string &line, InputEvent &event, std::string &mes
   }
   if (!ParseNumber(words[0], 1, INT_MAX, "step", event.Step, message)) return false;
   const EventSyntax *syntax = nullptr;
-  for (const EventSyntax &candidate : kEvents)
+  for (const EventSyntax &candidate : EventWords)
     if (words[1] == candidate.Name) syntax = &candidate;
   if (!syntax) {
     message = "unknown event '" + words[1] + "'";

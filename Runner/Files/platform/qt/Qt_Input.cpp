@@ -12,7 +12,7 @@ struct KeyPair {
   int Virtual;
 };
 
-constexpr KeyPair kKeys[] = {
+constexpr KeyPair QtKeyCodes[] = {
     {Qt::Key_Backspace, vk::Backspace},
     {Qt::Key_Tab, vk::Tab},
     {Qt::Key_Backtab, vk::Tab},
@@ -78,7 +78,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Asterisk, vk::Digit0 + 8},
 };
 
-constexpr KeyPair kKeypadKeys[] = {
+constexpr KeyPair QtKeypadKeyCodes[] = {
     {Qt::Key_Asterisk, vk::Multiply}, {Qt::Key_Plus, vk::Add},      {Qt::Key_Minus, vk::Subtract},
     {Qt::Key_Period, vk::Decimal},    {Qt::Key_Comma, vk::Decimal}, {Qt::Key_Slash, vk::Divide},
 };
@@ -107,9 +107,9 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return vk::A + (qtKey - Qt::Key_A);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::F1 + (qtKey - Qt::Key_F1);
   if (keypad)
-    for (const KeyPair &pair : kKeypadKeys)
+    for (const KeyPair &pair : QtKeypadKeyCodes)
       if (pair.Qt == qtKey) return pair.Virtual;
-  for (const KeyPair &pair : kKeys)
+  for (const KeyPair &pair : QtKeyCodes)
     if (pair.Qt == qtKey) return pair.Virtual;
   return 0;
 }
