@@ -35,14 +35,14 @@ void KeyDown(int key) {
   InputStateRecord &input = InputState();
   input.KeyboardLastKey = key;
   input.KeyboardKey = key;
-  if (key >= 0 && key <= 255) input.Keys[size_t(key)] = 3;
+  if (key >= 0 && key < vk::Count) input.Keys[size_t(key)] = 3;
 }
 
 void KeyUp(int key) {
   InputStateRecord &input = InputState();
   if (key == input.KeyboardKey) input.KeyboardKey = 0;
   // The pressed bit stays, so a key pressed and released between two steps is seen once.
-  if (key >= 0 && key <= 255) input.Keys[size_t(key)] &= ~2;
+  if (key >= 0 && key < vk::Count) input.Keys[size_t(key)] &= ~2;
 }
 
 void KeyPress(uint8_t character) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform_Keys.h"
+
 // The input state filled by the window's handlers; bit 0 of a state = pressed since the
 // last step, bit 1 = held now.
 struct InputStateRecord {
-  std::array<int32_t, 256> Keys{};
+  std::array<int32_t, vk::Count> Keys{};
   std::array<int32_t, 3> MouseButtons{};  // left, right, middle
   int32_t KeyboardKey = 0;
   int32_t KeyboardLastKey = 0;

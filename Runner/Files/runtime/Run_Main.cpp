@@ -86,7 +86,8 @@ void Keyboard(CRunningRoom &room) {
   const InputStateRecord &input = InputState();
   bool continuous = CurrentGame().Settings.KeyboardContinuous;
   bool any = false;
-  for (int key = 8; key <= 127; ++key) {
+  // Keyboard events exist for the keys from backspace to the last of the 128 ASCII codes.
+  for (int key = vk::Backspace; key <= 127; ++key) {
     int32_t state = input.Keys[size_t(key)];
     if (!((state & 1) || (continuous && state != 0))) continue;
     ForEachWithEvents(room, ev_keyboard, [key](CInstance &instance) {
