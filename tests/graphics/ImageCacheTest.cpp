@@ -8,7 +8,9 @@
 
 #include "Game_Data.h"
 #include "Pixels.h"
+#include "Runner_Register.h"
 #include "graphics/Graphics_Sprites.h"
+#include "script/Function_Registry.h"
 
 namespace {
 
@@ -445,6 +447,32 @@ TEST_F(ImageCache, ImagesTooLargeOrEmptyDrawNothing) {
   DrawSpriteImage(5, 0, 0, 0, 1, 1);
   DrawBackgroundTiled(0, 0, 0, 1, 1, true, true, {0, 0, 4, 4});
   EXPECT_EQ(Letters(*target), (Rows(4, "WWWW")));
+}
+
+TEST_F(ImageCache, ScriptFunctionsDiscardAndRestore) {
+  RegisterBuiltIns();
+  AddSprite(0, {{"A"}}).LoadOnUse = true;
+  AddSprite(1, {{"B"}});
+  AddBackground(0, LetterImage({"C"}));
+  BuildImageCaches(game);
+  auto call = [](const char *name, std::vector<RValue> arguments) {
+    RValue result;
+    EXPECT_TRUE(CallFunction(LookUpFunction(name), nullptr, nullptr, arguments.data(),
+                             int(arguments.size()), result))
+        << name;
+  };
+  call("sprite_discard", {RValue(1.0)});
+  EXPECT_FALSE(SpriteImageCache(1)->Built);
+  call("sprite_restore", {RValue(1.0)});
+  EXPECT_TRUE(SpriteImageCache(1)->Built);
+  call("background_discard", {RValue(0.0)});
+  EXPECT_FALSE(BackgroundImageCache(0)->Built);
+  call("background_restore", {RValue(0.0)});
+  EXPECT_TRUE(BackgroundImageCache(0)->Built);
+  EXPECT_TRUE(SpriteImageCache(0)->Built);
+  call("discard_all", {});
+  EXPECT_FALSE(SpriteImageCache(0)->Built);
+  EXPECT_TRUE(SpriteImageCache(1)->Built);
 }
 
 }  // namespace
