@@ -1,6 +1,7 @@
 #include "runtime/Function_Misc.h"
 
 #include "Support_Math.h"
+#include "graphics/Graphics_Sprites.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Function_Arguments.h"
 #include "runtime/Run_Command_Sound.h"
@@ -23,9 +24,18 @@ GAME_FUNCTION(EventInheritedFunction) {
   PerformInheritedEvent(self, other);
 }
 
-// Sprite and background images are built on demand by the drawing code, which keeps no
-// cache of its own yet; until it does, there is nothing to discard or rebuild.
-GAME_FUNCTION(ImageCacheFunction) {}
+GAME_FUNCTION(SpriteDiscardFunction) {
+  DiscardSprite(Integer(args, 0));
+}
+GAME_FUNCTION(SpriteRestoreFunction) {
+  RestoreSprite(Integer(args, 0));
+}
+GAME_FUNCTION(BackgroundDiscardFunction) {
+  DiscardBackground(Integer(args, 0));
+}
+GAME_FUNCTION(BackgroundRestoreFunction) {
+  RestoreBackground(Integer(args, 0));
+}
 
 GAME_FUNCTION(SoundDiscardFunction) {
   DiscardSound(Integer(args, 0));
@@ -33,9 +43,10 @@ GAME_FUNCTION(SoundDiscardFunction) {
 GAME_FUNCTION(SoundRestoreFunction) {
   RestoreSound(Integer(args, 0));
 }
-// The clean-up of every room end: load-on-use images (none are cached yet), then the idle
-// players of load-on-use sounds.
+// The clean-up of every room end: load-on-use images, then the idle players of load-on-use
+// sounds.
 GAME_FUNCTION(DiscardAllFunction) {
+  DiscardLoadOnUseImages();
   ReleaseIdleSounds();
 }
 
@@ -46,10 +57,10 @@ void RegisterMiscFunctions() {
   RegisterFunction("event_user", EventUserFunction, 1);
   RegisterFunction("event_perform_object", EventPerformObjectFunction, 3);
   RegisterFunction("event_inherited", EventInheritedFunction, 0);
-  RegisterFunction("sprite_discard", ImageCacheFunction, 1);
-  RegisterFunction("sprite_restore", ImageCacheFunction, 1);
-  RegisterFunction("background_discard", ImageCacheFunction, 1);
-  RegisterFunction("background_restore", ImageCacheFunction, 1);
+  RegisterFunction("sprite_discard", SpriteDiscardFunction, 1);
+  RegisterFunction("sprite_restore", SpriteRestoreFunction, 1);
+  RegisterFunction("background_discard", BackgroundDiscardFunction, 1);
+  RegisterFunction("background_restore", BackgroundRestoreFunction, 1);
   RegisterFunction("sound_discard", SoundDiscardFunction, 1);
   RegisterFunction("sound_restore", SoundRestoreFunction, 1);
   RegisterFunction("discard_all", DiscardAllFunction, 0);
