@@ -1,8 +1,7 @@
 #include "script/Code_State.h"
 
-ScriptStateRecord &ScriptState() {
-  static ScriptStateRecord state;
-  return state;
+namespace script_state {
+ScriptStateRecord state;
 }
 
 int32_t InternVariableName(std::string_view name) {

@@ -48,9 +48,14 @@ struct ScriptStateRecord {
   IScriptHost *Host = nullptr;  // the game that runs the code; none: code sees no game
 };
 
+namespace script_state {
+extern ScriptStateRecord state;
+}
 // The state of the language the game runs code in; a run takes it when it starts and
-// carries it to the end.
-ScriptStateRecord &ScriptState();
+// carries it to the end. Inline: the interpreter asks for it on every call.
+inline ScriptStateRecord &ScriptState() {
+  return script_state::state;
+}
 
 // Shortcuts into the current state.
 // A user variable name's id, added to the name table when new.
