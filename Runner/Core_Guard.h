@@ -20,7 +20,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFile>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QSize>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>

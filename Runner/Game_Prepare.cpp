@@ -1,7 +1,10 @@
 #include "Game_Prepare.h"
 
 #include "Runner_Register.h"
+#include "graphics/Graphics_Main.h"
+#include "graphics/Graphics_Sprites.h"
 #include "runtime/Run_Host.h"
+#include "runtime/Run_Input.h"
 #include "script/Code_Code.h"
 
 void InitializeLanguageState(CGameData &game) {
@@ -39,12 +42,21 @@ bool CompileObjectActions(CGameData &game) {
   return true;
 }
 
-// Sounds are written out and the display opened by their subsystems as they arrive;
-// until then these steps have nothing to do and succeed. The language's steps live with
-// what they prepare: the variables, the scripts and the objects.
+// Sounds are written out by their subsystem when it arrives; until then this step has
+// nothing to do and succeeds.
 bool PrepareSounds(CGameData &) {
   return true;
 }
-bool InitializeDisplay(CGameData &) {
+bool InitializeDisplay(CGameData &game) {
+  const GameSettings &settings = game.Settings;
+  // The window's handlers start from a clean input state.
+  ClearInputVariables();
+  ClearInput();
+  // There is no display-mode change here: exclusive mode is a full screen kept on top.
+  if (!SetUpDisplay(settings.ExclusiveMode, settings.StartFullScreen, settings.ScaleScreen,
+                    settings.CaptionInFullScreen, 640, 480))
+    return false;
+  BuildImageCaches(game);
+  SelectViewRegion(-1);
   return true;
 }

@@ -73,9 +73,8 @@ int main(int argc, char **argv) {
     if (!path) path = AskForGameFile();
     CGameData &game = TheGame();
     if (path && LoadGameFile(*path, game) && PrepareGame(game)) {
-      // Until the display arrives the game draws nothing: the loop paces the steps,
-      // processes messages and shows the game's dialogs, and a plain window takes the
-      // input (Escape or the close button end a game that allows it).
+      // The display has laid the form out as the game window; it now takes the input
+      // (the close button acts as Escape).
       runnerForm.ShowForGame(&input);
       Run();
       runnerForm.hide();

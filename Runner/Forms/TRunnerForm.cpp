@@ -125,12 +125,61 @@ void TRunnerForm::Hide() {
 
 void TRunnerForm::ShowForGame(QtInput *input) {
   input_ = input;
-  for (QLabel *label : {&LoadImage, &LoadEmptyShape, &LoadFullShape, &LoadLabel}) label->hide();
-  setFixedSize(640, 480);
   setMouseTracking(true);
-  CenterOnScreen();
-  show();
   activateWindow();
+}
+
+void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
+  if (!gameMode_) {
+    gameMode_ = true;
+    for (QLabel *label : {&LoadImage, &LoadEmptyShape, &LoadFullShape, &LoadLabel}) label->hide();
+    setAutoFillBackground(false);
+  }
+  hide();
+  Qt::WindowFlags flags = Qt::Window;
+  if (fullScreen)
+    flags |= Qt::FramelessWindowHint;
+  else
+    flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+             Qt::WindowCloseButtonHint;
+  if (onTop_) flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(flags);
+  QScreen *screen = QGuiApplication::primaryScreen();
+  QRect desktop = screen ? screen->geometry() : QRect(0, 0, width, height);
+  if (fullScreen) {
+    setFixedSize(desktop.size());
+    move(desktop.topLeft());
+    show();
+  } else {
+    setFixedSize(width, height);
+    show();
+    // The outer size is known once the window has its border; the window manager may add
+    // none (then outer and client are the same).
+    QSize outer = frameGeometry().size();
+    move(desktop.x() + (desktop.width() - outer.width()) / 2,
+         desktop.y() + (desktop.height() - outer.height()) / 2);
+  }
+  activateWindow();
+}
+
+void TRunnerForm::SetStayOnTop(bool onTop) {
+  onTop_ = onTop;
+}
+
+void TRunnerForm::PresentFrame(const QImage &frame, const QRect &target) {
+  frame_ = frame;
+  target_ = target;
+  repaint();
+}
+
+void TRunnerForm::paintEvent(QPaintEvent *event) {
+  if (!gameMode_) {
+    QWidget::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (!frame_.isNull()) painter.drawImage(target_, frame_);
 }
 
 void TRunnerForm::keyPressEvent(QKeyEvent *event) {

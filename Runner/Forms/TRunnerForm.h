@@ -26,9 +26,12 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   QLabel LoadFullShape;
   QLabel LoadLabel;
 
-  // While a game runs the form stands in for the game window, which arrives with the
-  // display: it passes keys, mouse and the close button to the game.
+  // While a game runs the form is the game window: it passes keys, mouse and the close
+  // button to the game and shows the frames the display presents.
   void ShowForGame(QtInput *input);
+  void LayOutForGame(bool fullScreen, int width, int height);
+  void SetStayOnTop(bool onTop);
+  void PresentFrame(const QImage &frame, const QRect &target);
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -37,9 +40,14 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
  private:
   QtInput *input_ = nullptr;
+  bool gameMode_ = false;
+  bool onTop_ = false;
+  QImage frame_;
+  QRect target_;
   void Layout();
   void CenterOnScreen();
 };

@@ -1,6 +1,9 @@
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "Game_Data.h"
+#include "Play_Frames.h"
 #include "Play_Options.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
@@ -23,8 +26,12 @@ void PrintLine(const std::string &line) {
 // The observers live as long as the run; they must not outlive the platform they use.
 class PlayHooks {
  public:
-  PlayHooks(HeadlessPlatform &platform, const CGameData &game, bool trace) {
-    SetPassObserver([&platform](int64_t nextStep) { platform.Input.SetNextStep(int(nextStep)); });
+  PlayHooks(HeadlessPlatform &platform, const CGameData &game, bool trace, PlayFrames *frames,
+            std::string &framesError) {
+    SetPassObserver([&platform, frames, &framesError](int64_t nextStep) {
+      platform.Input.SetNextStep(int(nextStep));
+      if (frames && framesError.empty() && !frames->StepOver(nextStep - 1, framesError)) Stop();
+    });
     if (trace) {
       SetEventObserver([&game](const CInstance &instance, int kind, int number) {
         PrintLine("event " + std::to_string(RunState().StepCount) + " " +
@@ -48,8 +55,6 @@ class PlayHooks {
 int RunPlay(const CommandArguments &arguments) {
   PlayOptions options;
   if (int status = PreparePlay(arguments, options); status >= 0) return status;
-  if (!options.FramesDir.empty())
-    std::fprintf(stderr, "vnt play: pictures are not drawn yet; --frames writes nothing\n");
   RegisterBuiltIns();
 
   HeadlessPlatform platform(options.StoreFile);
@@ -74,12 +79,27 @@ int RunPlay(const CommandArguments &arguments) {
     std::fflush(stdout);
     return 1;
   }
-  PlayHooks hooks(platform, game, options.Trace);
+  std::optional<PlayFrames> frames;
+  std::string framesError;
+  if (!options.FramesDir.empty()) {
+    frames.emplace(platform.Window, options.FramesDir, options.FrameEvery);
+    if (!frames->Open(framesError)) {
+      std::fprintf(stderr, "vnt play: %s\n", framesError.c_str());
+      return 2;
+    }
+  }
+  PlayHooks hooks(platform, game, options.Trace, frames ? &*frames : nullptr, framesError);
   RandomSeedOffset() = options.Seed;
   if (options.Steps) SetStepLimit(*options.Steps);
   SetGameRunning(false);
   Run();
+  // The last step's picture: no pass follows it to hand it over.
+  if (frames && framesError.empty()) frames->StepOver(RunState().StepCount, framesError);
   std::fflush(stdout);
+  if (!framesError.empty()) {
+    std::fprintf(stderr, "vnt play: %s\n", framesError.c_str());
+    return 1;
+  }
   if (misfit) {
     const ScriptError &error = *platform.Dialogs.Answers.Misfit();
     std::fprintf(stderr, "vnt play: %s:%d: %s\n", options.DialogsFile.c_str(), error.Line,

@@ -1,6 +1,70 @@
 #include "graphics/Graphics_Main.h"
 
+#include <QFont>
+#include <QPainter>
+
+#include "Support_Math.h"
 #include "graphics/Graphics_GDI.h"
+#include "graphics/Graphics_Sprites.h"
+#include "platform/Platform.h"
+
+namespace {
+
+IGameWindow *Window() {
+  return CurrentPlatform().Window;
+}
+
+ViewRegion &Region(int index) {
+  return DisplayState().Regions[size_t(index + 1)];
+}
+
+// A back buffer of the screen size, black, with region -1 the whole of it and selected;
+// none (and a message) when the size cannot be had.
+bool CreateBackBuffer() {
+  DisplayStateRecord &display = DisplayState();
+  SetDrawingTarget(nullptr, 0, 0);
+  display.BackBuffer.reset();
+  int32_t width = display.ScreenWidth, height = display.ScreenHeight;
+  // Larger screens are refused rather than left to exhaust memory.
+  if (!DDSurface::SizeAllowed(width, height)) {
+    ShowMessage("Cannot make a screen of " + std::to_string(width) + " by " +
+                std::to_string(height) + " pixels.");
+    return false;
+  }
+  display.BackBuffer = std::make_unique<DDSurface>(width, height);
+  for (int i = 0; i < 8; ++i) ClearViewRegion(i);
+  DefineViewRegion(-1, 0, 0, int32_t(width), int32_t(height), 0, 0);
+  SelectViewRegion(-1);
+  display.BackBuffer->Fill(0);
+  return true;
+}
+
+void LayOutWindow() {
+  const DisplayStateRecord &display = DisplayState();
+  if (IGameWindow *window = Window())
+    window->Layout(display.FullScreen, display.ScreenWidth, display.ScreenHeight);
+}
+
+// The caption over the picture's top-left corner, for a full screen has no title bar.
+void DrawCaption() {
+  DisplayStateRecord &display = DisplayState();
+  QPainter *painter = display.BackBuffer->OpenCanvas();
+  if (!painter) return;
+  painter->save();
+  QFont font("Times New Roman");
+  font.setPointSize(10);
+  painter->setFont(font);
+  QString text = QString::fromLatin1(display.Caption.data(), qsizetype(display.Caption.size()));
+  QRect box = painter->fontMetrics().boundingRect(text);
+  box.moveTopLeft(QPoint(0, 0));
+  painter->fillRect(box, Qt::white);
+  painter->setPen(Qt::black);
+  painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+  painter->restore();
+  display.BackBuffer->CloseCanvas();
+}
+
+}  // namespace
 
 DisplayStateRecord &DisplayState() {
   static DisplayStateRecord state;
@@ -8,23 +72,142 @@ DisplayStateRecord &DisplayState() {
 }
 
 void ResetGraphicsState() {
+  FreeImageCaches();
   DisplayState() = DisplayStateRecord();
   DrawingState() = DrawingStateRecord();
 }
 
+bool SetUpDisplay(bool exclusive, bool fullScreen, bool scale, bool captionInFullScreen,
+                  int32_t width, int32_t height) {
+  if (DisplayState().Initialised) ShutDownDisplay();
+  DisplayStateRecord &display = DisplayState();
+  display.ScreenWidth = width;
+  display.ScreenHeight = height;
+  display.OffsetX = display.OffsetY = 0;
+  display.Exclusive = exclusive;
+  display.FullScreen = fullScreen || exclusive;
+  display.Scale = scale;
+  display.CaptionInFullScreen = captionInFullScreen;
+  if (!CreateBackBuffer()) return false;
+  display.Initialised = true;
+  if (IGameWindow *window = Window()) {
+    window->SetStayOnTop(exclusive);
+    window->SetCursorVisible(display.CursorShown);
+  }
+  LayOutWindow();
+  return true;
+}
+
+void ShutDownDisplay() {
+  DisplayStateRecord &display = DisplayState();
+  FreeImageCaches();
+  SetDrawingTarget(nullptr, 0, 0);
+  display.BackBuffer.reset();
+  display.Initialised = false;
+}
+
 void SetScreenSize(int32_t width, int32_t height) {
-  DisplayState().ScreenWidth = width;
-  DisplayState().ScreenHeight = height;
+  DisplayStateRecord &display = DisplayState();
+  if (!display.Initialised) {
+    display.ScreenWidth = width;
+    display.ScreenHeight = height;
+    return;
+  }
+  if (width != display.ScreenWidth || height != display.ScreenHeight) {
+    display.ScreenWidth = width;
+    display.ScreenHeight = height;
+    CreateBackBuffer();
+  }
+  LayOutWindow();
 }
 
 void SetFullScreen(bool fullScreen) {
-  DisplayState().FullScreen = fullScreen;
+  DisplayStateRecord &display = DisplayState();
+  if (display.FullScreen == fullScreen) return;
+  display.FullScreen = fullScreen;
+  if (display.Initialised) LayOutWindow();
+}
+
+void SetScale(bool scale) {
+  DisplayState().Scale = scale;
+}
+
+void Present() {
+  DisplayStateRecord &display = DisplayState();
+  if (!display.Initialised || !display.BackBuffer) return;
+  if (display.CaptionInFullScreen && display.FullScreen && !display.Caption.empty()) DrawCaption();
+  IGameWindow *window = Window();
+  QSize client = window ? window->ClientSize() : QSize(display.ScreenWidth, display.ScreenHeight);
+  double zoom = 1;
+  if (display.Scale && display.FullScreen)
+    zoom = std::min(double(client.height()) / display.ScreenHeight,
+                    double(client.width()) / display.ScreenWidth);
+  double width = display.ScreenWidth * zoom, height = display.ScreenHeight * zoom;
+  display.Zoom = zoom;
+  display.OriginX = display.OriginY = 0;
+  if (display.FullScreen) {
+    display.OriginX = RealToInt((client.width() - width) / 2);
+    display.OriginY = RealToInt((client.height() - height) / 2);
+  }
+  if (window)
+    window->Present(display.BackBuffer->Image(),
+                    QRect(display.OriginX, display.OriginY, RealToInt(width), RealToInt(height)));
+}
+
+void DefineViewRegion(int index, int32_t portLeft, int32_t portTop, int32_t portWidth,
+                      int32_t portHeight, int32_t roomX, int32_t roomY) {
+  if (index < -1 || index > 7) return;
+  Region(index) =
+      ViewRegion{true, portLeft, portTop, portLeft + portWidth, portTop + portHeight, roomX, roomY};
+}
+
+void ClearViewRegion(int index) {
+  if (index < -1 || index > 7) return;
+  Region(index).InUse = false;
+}
+
+void SelectViewRegion(int index) {
+  if (index < -1 || index > 7) return;
+  DisplayStateRecord &display = DisplayState();
+  const ViewRegion &region = Region(index);
+  display.CurrentRegion = index;
+  display.OffsetX = region.RoomX - region.Left;
+  display.OffsetY = region.RoomY - region.Top;
+  if (!display.BackBuffer) return;
+  display.BackBuffer->SetClipRect(
+      SurfaceRect{region.Left, region.Top, region.Right, region.Bottom});
+  SetDrawingTarget(display.BackBuffer.get(), display.OffsetX, display.OffsetY);
+}
+
+void FillBackBuffer(bool show, int32_t color) {
+  DisplayStateRecord &display = DisplayState();
+  if (display.Initialised && show && display.BackBuffer) display.BackBuffer->Fill(uint32_t(color));
+}
+
+void WindowToRoom(int32_t windowX, int32_t windowY, int32_t &roomX, int32_t &roomY) {
+  const DisplayStateRecord &display = DisplayState();
+  int32_t x = RealToInt((windowX - display.OriginX) / display.Zoom);
+  int32_t y = RealToInt((windowY - display.OriginY) / display.Zoom);
+  int chosen = -1;
+  for (int i = 7; i >= 0; --i) {
+    const ViewRegion &region = display.Regions[size_t(i + 1)];
+    if (region.InUse && x >= region.Left && x <= region.Right && y >= region.Top &&
+        y <= region.Bottom) {
+      chosen = i;
+      break;
+    }
+  }
+  const ViewRegion &region = display.Regions[size_t(chosen + 1)];
+  roomX = x + region.RoomX - region.Left;
+  roomY = y + region.RoomY - region.Top;
 }
 
 void ShowGameCursor(bool shown) {
   DisplayState().CursorShown = shown;
+  if (IGameWindow *window = Window()) window->SetCursorVisible(shown);
 }
 
 void SetWindowCaption(const std::string &caption) {
   DisplayState().Caption = caption;
+  if (IGameWindow *window = Window()) window->SetCaption(caption);
 }

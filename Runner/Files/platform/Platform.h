@@ -8,6 +8,7 @@
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Sound.h"
 #include "platform/Platform_Store.h"
+#include "platform/Platform_Window.h"
 
 struct Bitmap24;
 struct CGameInformation;
@@ -34,14 +35,6 @@ class IDialogs {
 
   // The game-information page, until the player closes it.
   virtual void ShowGameInformation(const CGameInformation &information) = 0;
-};
-
-// The window the game runs in.
-class IGameWindow {
- public:
-  virtual ~IGameWindow() = default;
-  // Whether it is the active window, the one that receives the keys.
-  virtual bool IsActive() = 0;
 };
 
 // The small window shown while the game file is read.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game_Data.h"
+#include "graphics/Graphics_Sprites.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command_Sound.h"
@@ -51,7 +52,7 @@ void LeaveRoom(bool gameEnding) {
       if (slot.get() == room) slot.reset();
     if (CurrentRoom() == room) SetCurrentRoom(nullptr);
   }
-  // Load-on-use images are released here too once graphics keeps them.
+  DiscardLoadOnUseImages();
   ReleaseIdleSounds();
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Game_Data.h"
+#include "Support_Math.h"
 #include "graphics/Graphics_Main.h"
+#include "graphics/Graphics_Sprites.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Game.h"
@@ -11,13 +13,72 @@
 
 namespace {
 
-// The instances of the area, in list order: a draw event where the object has one.
-void DrawContents(CRunningRoom &room) {
+// Moves a view that follows an object so that the object's first instance stays inside
+// the borders, within the room and at most the view's speed per frame.
+void FollowObject(const CRunningRoom &room, CView &view) {
+  const CInstance *target = nullptr;
+  for (int i = 0, count = room.ObjectInstanceCount(view.Object); i < count && !target; ++i) {
+    const CInstance *instance = room.ObjectInstanceAt(view.Object, i);
+    if (instance && !instance->Destroyed) target = instance;
+  }
+  if (!target) return;
+  auto follow = [](int32_t at, int32_t size, int32_t low, int32_t high, int32_t border,
+                   int32_t roomSize, int32_t speed) {
+    int32_t next = at;
+    if (low - border < at) next = low - border;
+    if (high + border > at + size) next = high + border - size;
+    if (next < 0) next = 0;
+    if (next + size > roomSize) next = roomSize - size;
+    if (speed >= 0) {
+      if (next < at && at - next > speed) next = at - speed;
+      if (next > at && next - at > speed) next = at + speed;
+    }
+    return next;
+  };
+  view.Left = follow(view.Left, view.Width, target->bbox_left, target->bbox_right, view.HBorder,
+                     room.Width, view.HSpeed);
+  view.Top = follow(view.Top, view.Height, target->bbox_top, target->bbox_bottom, view.VBorder,
+                    room.Height, view.VSpeed);
+}
+
+void UpdateViews(CRunningRoom &room) {
+  const CGameData &game = CurrentGame();
+  for (CView &view : room.Views)
+    if (view.Visible && game.Objects.Exists(view.Object)) FollowObject(room, view);
+  for (int i = 0; i < RoomViewCount; ++i) {
+    const CView &view = room.Views[size_t(i)];
+    ClearViewRegion(i);
+    if (view.Visible)
+      DefineViewRegion(i, view.X, view.Y, view.Width, view.Height, view.Left, view.Top);
+  }
+}
+
+// Background or foreground layers over the area (room coordinates).
+void DrawLayers(const CRunningRoom &room, bool foreground, const SurfaceRect &area) {
+  for (const CRoom::CBackground &layer : room.Backgrounds) {
+    if (!layer.Visible || layer.Foreground != foreground) continue;
+    DrawBackgroundTiled(layer.Index, RealToInt(layer.X), RealToInt(layer.Y), 1, 1, layer.HTiled,
+                        layer.VTiled, area);
+  }
+}
+
+// The layers, then the instances in list order by their draw event or their sprite, then
+// the foregrounds. The count is taken once: instances that draw events create wait for
+// the next frame.
+void DrawContents(CRunningRoom &room, const SurfaceRect &area) {
+  DrawLayers(room, false, area);
   for (int i = 0, count = room.InstanceCount(); i < count; ++i) {
     CInstance *instance = room.InstanceAt(i);
     if (!instance || instance->Destroyed || !instance->visible) continue;
-    if (instance->HasEvent[ev_draw]) PerformEvent(instance, instance, ev_draw, 0);
+    if (instance->HasEvent[ev_draw]) {
+      PerformEvent(instance, instance, ev_draw, 0);
+    } else {
+      double image = instance->image_single >= 0 ? instance->image_single : instance->image_index;
+      DrawSpriteImage(instance->sprite_index, RealToInt(image), RealToInt(instance->x),
+                      RealToInt(instance->y), instance->image_scale, instance->image_scale);
+    }
   }
+  DrawLayers(room, true, area);
 }
 
 }  // namespace
@@ -25,19 +86,29 @@ void DrawContents(CRunningRoom &room) {
 void DrawRoom() {
   CRunningRoom *room = CurrentRoom();
   if (!room) return;
+  if (room->ViewsEnabled) UpdateViews(*room);
   room->SortByDepth();
+  FillBackBuffer(room->BackgroundShowColor, room->BackgroundColor);
+  DisplayStateRecord &display = DisplayState();
   if (room->ViewsEnabled) {
-    for (int view = 0; view < RoomViewCount; ++view) {
-      if (!room->Views[size_t(view)].Visible) continue;
-      DisplayState().ViewCurrent = view;
-      DrawContents(*room);
+    for (int i = 0; i < RoomViewCount; ++i) {
+      const CView &view = room->Views[size_t(i)];
+      if (!view.Visible) continue;
+      display.ViewCurrent = i;
+      SelectViewRegion(i);
+      DrawContents(
+          *room, SurfaceRect{view.Left, view.Top, view.Left + view.Width, view.Top + view.Height});
+      SelectViewRegion(-1);
     }
   } else {
-    DisplayState().ViewCurrent = 0;
-    DrawContents(*room);
+    display.ViewCurrent = 0;
+    DrawContents(*room, SurfaceRect{0, 0, room->Width, room->Height});
   }
   SetWindowCaption(RoomCaption());
-  DisplayState().ViewCurrent = 0;
+  // The transition that the room change asked for arrives with the transitions; until
+  // then the new room simply appears.
+  Present();
+  display.ViewCurrent = 0;
 }
 
 std::string RoomCaption() {

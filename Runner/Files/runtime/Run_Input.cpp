@@ -1,5 +1,6 @@
 #include "runtime/Run_Input.h"
 
+#include "graphics/Graphics_Main.h"
 #include "platform/Platform.h"
 #include "platform/Platform_Keys.h"
 
@@ -22,13 +23,15 @@ void ClearInputVariables() {
   input.KeyboardString.clear();
 }
 
-// Views map the window to the room once the display has them; until then a window pixel
-// is a room pixel.
 double MouseRoomX() {
-  return InputState().MouseWindowX;
+  int32_t x, y;
+  WindowToRoom(InputState().MouseWindowX, InputState().MouseWindowY, x, y);
+  return x;
 }
 double MouseRoomY() {
-  return InputState().MouseWindowY;
+  int32_t x, y;
+  WindowToRoom(InputState().MouseWindowX, InputState().MouseWindowY, x, y);
+  return y;
 }
 
 void KeyDown(int key) {

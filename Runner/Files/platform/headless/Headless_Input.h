@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "platform/headless/Headless_Script.h"
+#include "platform/headless/Headless_Window.h"
 
 enum class InputEventKind {
   KeyDown,
@@ -45,14 +46,6 @@ class HeadlessJoystick : public IJoystick {
   std::optional<JoystickState> Sticks[2];
 
   bool Read(int joystick, JoystickState &state) override;
-};
-
-// A game window that is active unless the input script says otherwise.
-class HeadlessWindow : public IGameWindow {
- public:
-  bool Active = true;
-
-  bool IsActive() override { return Active; }
 };
 
 // Scripted input. Events are delivered by the message pump: each message point delivers

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "Forms/THelpForm.h"
+#include "Forms/TRunnerForm.h"
 
 QString BytesToQString(const std::string &bytes) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -34,7 +35,9 @@ ErrorChoice QtDialogs::ShowError(const std::string &text, bool canIgnore) {
   return box.exec() == QMessageBox::Ignore ? ErrorChoice::Ignore : ErrorChoice::Abort;
 }
 
-void QtMessagePump::ProcessMessages() { QApplication::processEvents(); }
+void QtMessagePump::ProcessMessages() {
+  QApplication::processEvents();
+}
 
 bool QtDialogs::ShowQuestion(const std::string &text) {
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
@@ -51,4 +54,31 @@ void QtDialogs::ShowGameInformation(const CGameInformation &information) {
 
 bool QtGameWindow::IsActive() {
   return window_->isActiveWindow();
+}
+
+void QtGameWindow::Layout(bool fullScreen, int width, int height) {
+  window_->LayOutForGame(fullScreen, width, height);
+}
+
+void QtGameWindow::SetStayOnTop(bool onTop) {
+  window_->SetStayOnTop(onTop);
+}
+
+QSize QtGameWindow::ClientSize() {
+  return window_->size();
+}
+
+void QtGameWindow::Present(const QImage &frame, const QRect &target) {
+  window_->PresentFrame(frame, target);
+}
+
+void QtGameWindow::SetCaption(const std::string &caption) {
+  window_->setWindowTitle(BytesToQString(caption));
+}
+
+void QtGameWindow::SetCursorVisible(bool visible) {
+  if (visible)
+    window_->unsetCursor();
+  else
+    window_->setCursor(Qt::BlankCursor);
 }

@@ -4,7 +4,7 @@
 
 #include "platform/Platform.h"
 
-class QWidget;
+class TRunnerForm;
 
 // Modal message boxes over the game.
 class QtDialogs : public IDialogs {
@@ -15,14 +15,20 @@ class QtDialogs : public IDialogs {
   void ShowGameInformation(const CGameInformation &information) override;
 };
 
-// The game window as the running game sees it.
+// The game window as the running game sees it: the program's main form.
 class QtGameWindow : public IGameWindow {
  public:
-  explicit QtGameWindow(QWidget *window) : window_(window) {}
+  explicit QtGameWindow(TRunnerForm *window) : window_(window) {}
   bool IsActive() override;
+  void Layout(bool fullScreen, int width, int height) override;
+  void SetStayOnTop(bool onTop) override;
+  QSize ClientSize() override;
+  void Present(const QImage &frame, const QRect &target) override;
+  void SetCaption(const std::string &caption) override;
+  void SetCursorVisible(bool visible) override;
 
  private:
-  QWidget *window_;
+  TRunnerForm *window_;
 };
 
 class QtMessagePump : public IMessagePump {
