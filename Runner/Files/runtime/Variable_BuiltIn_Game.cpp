@@ -198,7 +198,7 @@ void RegisterInputVariables() {
 
 void RegisterDisplayVariables() {
   Global("full_screen", GET(DisplayState().FullScreen), SET(SetGameFullScreen(Flag(value))));
-  Global("scale_screen", GET(DisplayState().Scale), SET(DisplayState().Scale = Flag(value)));
+  Global("scale_screen", GET(DisplayState().Scale), SET(SetScale(Flag(value))));
   Global("show_cursor", GET(Settings().ShowCursor), SET({
            Settings().ShowCursor = Flag(value);
            ShowGameCursor(Settings().ShowCursor);
