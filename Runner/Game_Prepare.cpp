@@ -3,6 +3,7 @@
 #include "Runner_Register.h"
 #include "graphics/Graphics_Main.h"
 #include "graphics/Graphics_Sprites.h"
+#include "platform/Platform.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Input.h"
 #include "script/Code_Code.h"
@@ -56,6 +57,10 @@ bool InitializeDisplay(CGameData &game) {
   if (!SetUpDisplay(settings.ExclusiveMode, settings.StartFullScreen, settings.ScaleScreen,
                     settings.CaptionInFullScreen, 640, 480))
     return false;
+  // Load-on-use strips wait in the process's temporary folder; without one they stay in
+  // memory.
+  IProcess *process = CurrentPlatform().Process;
+  SetImageFolder(process ? process->TemporaryFolder() : std::string());
   BuildImageCaches(game);
   SelectViewRegion(-1);
   return true;

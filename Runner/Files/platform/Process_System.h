@@ -6,5 +6,17 @@
 // same in the player and in headless runs.
 class SystemProcess : public IProcess {
  public:
+  SystemProcess() = default;
+  ~SystemProcess() override;
+  SystemProcess(const SystemProcess &) = delete;
+  SystemProcess &operator=(const SystemProcess &) = delete;
+
   std::string WorkingDirectory() override;
+  // Under the system's temporary folder (TMPDIR, else /tmp), with a name nobody can guess
+  // or take first and access for this user only.
+  std::string TemporaryFolder() override;
+
+ private:
+  std::string temporaryFolder_;
+  bool triedTemporaryFolder_ = false;
 };

@@ -131,8 +131,10 @@ void RegisterRunVariables() {
   Global("game_id", GET(CurrentGame().GameId));
   Global("working_directory",
          [](CScriptInstance *, int32_t, RValue &out) { return Text(out, WorkingDirectory()); });
-  // The temporary folder arrives with the sound files that live in it.
-  Global("temp_directory", [](CScriptInstance *, int32_t, RValue &out) { return Text(out, ""); });
+  Global("temp_directory", [](CScriptInstance *, int32_t, RValue &out) {
+    IProcess *process = CurrentPlatform().Process;
+    return Text(out, process ? process->TemporaryFolder() : std::string());
+  });
   Global("instance_number", GET(Room().InstanceCount()));
   Global("instance_id", GET_AT(Room().InstanceAt(i) ? Room().InstanceAt(i)->id : -4));
 }
