@@ -4,8 +4,20 @@
 // what the scenario proves), expected.txt (the standard output of vnt play), and
 // optionally args.txt (further options on one line), input.txt, dialogs.txt and
 // status.txt (the exit status, 0 when missing). Each run starts in an empty working folder.
+//
+// An optional pixels.txt checks the frames: each run then writes them (--frames) into its
+// own working folder, the two runs must write the same files byte for byte, and each line
+// of pixels.txt must hold for the frames of the first run. One check a line; blank lines
+// and lines starting with # are skipped:
+//   STEP X Y RRGGBB   pixel (X, Y) of the frame of step STEP has that colour (hex)
+//   size STEP W H     the frame of step STEP is W by H pixels
+//   none STEP         step STEP wrote no frame
 
+#include <QImage>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
 
 #include "ToolTest.h"
 
@@ -32,6 +44,61 @@ std::vector<std::string> Words(const std::string &line) {
   return words;
 }
 
+fs::path FramePath(const fs::path &frames, int step) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", step);
+  return frames / name;
+}
+
+// The frame files of a run by name, with their bytes.
+std::map<std::string, std::string> FrameFiles(const fs::path &frames) {
+  std::map<std::string, std::string> files;
+  if (fs::is_directory(frames))
+    for (const auto &entry : fs::directory_iterator(frames))
+      files[entry.path().filename().string()] = ReadBytes(entry.path());
+  return files;
+}
+
+bool ReadInt(const std::string &text, int &value) {
+  const char *end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && at == end;
+}
+
+// Why one line of pixels.txt does not hold for the frames, or empty when it does.
+std::string FrameCheckFailure(const std::vector<std::string> &words, const fs::path &frames) {
+  const std::string &kind = words[0];
+  int step = 0, x = 0, y = 0;
+  bool readable = false;
+  if (kind == "none")
+    readable = words.size() == 2 && ReadInt(words[1], step);
+  else if (kind == "size")
+    readable = words.size() == 4 && ReadInt(words[1], step) && ReadInt(words[2], x) &&
+               ReadInt(words[3], y);
+  else
+    readable = words.size() == 4 && ReadInt(words[0], step) && ReadInt(words[1], x) &&
+               ReadInt(words[2], y) && words[3].size() == 6 &&
+               words[3].find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!readable) return "cannot read the line";
+
+  fs::path path = FramePath(frames, step);
+  if (kind == "none") return fs::exists(path) ? "a frame was written" : "";
+  QImage frame(QString::fromStdString(path.string()));
+  if (frame.isNull()) return "no frame " + path.filename().string();
+  if (kind == "size")
+    return frame.width() == x && frame.height() == y
+               ? ""
+               : "the frame is " + std::to_string(frame.width()) + " by " +
+                     std::to_string(frame.height());
+  if (!frame.valid(x, y)) return "the point is outside the frame";
+  char seen[8];
+  QRgb pixel = frame.pixel(x, y);
+  std::snprintf(seen, sizeof seen, "%02X%02X%02X", qRed(pixel), qGreen(pixel), qBlue(pixel));
+  std::string wanted = words[3];
+  std::transform(wanted.begin(), wanted.end(), wanted.begin(), ::toupper);
+  return wanted == seen ? "" : "the pixel is " + std::string(seen);
+}
+
 class GameScenario : public ToolTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(GameScenario, PrintsWhatItShould) {
@@ -47,6 +114,10 @@ TEST_P(GameScenario, PrintsWhatItShould) {
     if (fs::exists(path))
       arguments.insert(arguments.end(), {"--" + std::string(file), path.string()});
   }
+  fs::path pixels = folder / "pixels.txt";
+  bool checksFrames = fs::exists(pixels);
+  // Relative, so that each run writes into its own working folder.
+  if (checksFrames) arguments.insert(arguments.end(), {"--frames", "frames"});
   arguments.push_back(game);
 
   // Each run plays in a fresh folder of its own, where the game's relative files (saved
@@ -73,6 +144,26 @@ TEST_P(GameScenario, PrintsWhatItShould) {
   CommandResult second = playIn("second");
   EXPECT_EQ(second.Out, first.Out);
   EXPECT_EQ(second.Status, first.Status);
+  if (!checksFrames) return;
+
+  std::map<std::string, std::string> frames = FrameFiles(Path("first") / "frames");
+  std::map<std::string, std::string> again = FrameFiles(Path("second") / "frames");
+  std::string differing;
+  for (const auto &[name, bytes] : frames)
+    if (!again.count(name) || again[name] != bytes) differing += " " + name;
+  for (const auto &entry : again)
+    if (!frames.count(entry.first)) differing += " " + entry.first;
+  EXPECT_EQ(differing, "") << "frames that differ between the two runs";
+
+  std::istringstream lines(ReadBytes(pixels));
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::vector<std::string> words = Words(line);
+    if (words.empty() || line[0] == '#') continue;
+    EXPECT_EQ(FrameCheckFailure(words, Path("first") / "frames"), "")
+        << "pixels.txt line " << number << ": " << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameScenario, testing::ValuesIn(Scenarios()),

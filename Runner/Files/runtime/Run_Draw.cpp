@@ -86,7 +86,13 @@ void DrawContents(CRunningRoom &room, const SurfaceRect &area) {
 void DrawRoom() {
   CRunningRoom *room = CurrentRoom();
   if (!room) return;
-  if (room->ViewsEnabled) UpdateViews(*room);
+  if (room->ViewsEnabled) {
+    UpdateViews(*room);
+  } else {
+    // The regions describe the picture on the screen: views of an earlier room of the same
+    // screen size, or views switched off, must no longer map the mouse.
+    for (int i = 0; i < RoomViewCount; ++i) ClearViewRegion(i);
+  }
   room->SortByDepth();
   FillBackBuffer(room->BackgroundShowColor, room->BackgroundColor);
   DisplayStateRecord &display = DisplayState();
