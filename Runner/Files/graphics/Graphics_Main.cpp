@@ -116,7 +116,8 @@ void SetScreenSize(int32_t width, int32_t height) {
   if (width != display.ScreenWidth || height != display.ScreenHeight) {
     display.ScreenWidth = width;
     display.ScreenHeight = height;
-    CreateBackBuffer();
+    // A refused size leaves the window as it was rather than asking for a huge one.
+    if (!CreateBackBuffer()) return;
   }
   LayOutWindow();
 }

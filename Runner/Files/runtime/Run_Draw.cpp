@@ -16,10 +16,12 @@ namespace {
 // Moves a view that follows an object so that the object's first instance stays inside
 // the borders, within the room and at most the view's speed per frame.
 void FollowObject(const CRunningRoom &room, CView &view) {
+  // The first in the room's own (depth) order, which a redraw in the middle of a step may
+  // have changed since the per-object lists were last rebuilt.
   const CInstance *target = nullptr;
-  for (int i = 0, count = room.ObjectInstanceCount(view.Object); i < count && !target; ++i) {
-    const CInstance *instance = room.ObjectInstanceAt(view.Object, i);
-    if (instance && !instance->Destroyed) target = instance;
+  for (int i = 0, count = room.InstanceCount(); i < count && !target; ++i) {
+    const CInstance *instance = room.InstanceAt(i);
+    if (!instance->Destroyed && instance->object_index == view.Object) target = instance;
   }
   if (!target) return;
   auto follow = [](int32_t at, int32_t size, int32_t low, int32_t high, int32_t border,
