@@ -4,6 +4,7 @@
 #include "graphics/Graphics_Sprites.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Function_Arguments.h"
+#include "runtime/Room_Change.h"
 #include "runtime/Run_Command_Sound.h"
 #include "script/Function_Registry.h"
 
@@ -43,11 +44,8 @@ GAME_FUNCTION(SoundDiscardFunction) {
 GAME_FUNCTION(SoundRestoreFunction) {
   RestoreSound(Integer(args, 0));
 }
-// The clean-up of every room end: load-on-use images, then the idle players of load-on-use
-// sounds.
 GAME_FUNCTION(DiscardAllFunction) {
-  DiscardLoadOnUseImages();
-  ReleaseIdleSounds();
+  DiscardLoadOnUseResources();
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 #include "runtime/Run_Input.h"
 #include "runtime/Run_State.h"
 
+void DiscardLoadOnUseResources() {
+  DiscardLoadOnUseImages();
+  ReleaseIdleSounds();
+}
+
 void EnterRoom(int32_t index, bool firstRoom) {
   ClearRoomRequest();
   ClearInputVariables();
@@ -52,8 +57,7 @@ void LeaveRoom(bool gameEnding) {
       if (slot.get() == room) slot.reset();
     if (CurrentRoom() == room) SetCurrentRoom(nullptr);
   }
-  DiscardLoadOnUseImages();
-  ReleaseIdleSounds();
+  DiscardLoadOnUseResources();
 }
 
 void ChangeRoom(int32_t index) {

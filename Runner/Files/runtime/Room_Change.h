@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// The clean-up of every room end: the load-on-use images, then the idle players of
+// load-on-use sounds.
+void DiscardLoadOnUseResources();
+
 // The room transitions of the main loop.
 void EnterRoom(int32_t index, bool firstRoom);
 void LeaveRoom(bool gameEnding);
