@@ -10,6 +10,12 @@
 
 namespace {
 
+// Images and primitives draw onto the same surface through the same offset.
+void SetTargets(DDSurface *target, int32_t offsetX, int32_t offsetY) {
+  SetDrawingTarget(target, offsetX, offsetY);
+  SetPrimitiveTarget(target, offsetX, offsetY);
+}
+
 IGameWindow *Window() {
   return CurrentPlatform().Window;
 }
@@ -22,7 +28,7 @@ ViewRegion &Region(int index) {
 // none (and a message) when the size cannot be had.
 bool CreateBackBuffer() {
   DisplayStateRecord &display = DisplayState();
-  SetDrawingTarget(nullptr, 0, 0);
+  SetTargets(nullptr, 0, 0);
   display.BackBuffer.reset();
   int32_t width = display.ScreenWidth, height = display.ScreenHeight;
   // Larger screens are refused rather than left to exhaust memory.
@@ -73,6 +79,7 @@ DisplayStateRecord &DisplayState() {
 
 void ResetGraphicsState() {
   FreeImageCaches();
+  SetPrimitiveTarget(nullptr, 0, 0);
   DisplayState() = DisplayStateRecord();
   DrawingState() = DrawingStateRecord();
 }
@@ -101,7 +108,7 @@ bool SetUpDisplay(bool exclusive, bool fullScreen, bool scale, bool captionInFul
 void ShutDownDisplay() {
   DisplayStateRecord &display = DisplayState();
   FreeImageCaches();
-  SetDrawingTarget(nullptr, 0, 0);
+  SetTargets(nullptr, 0, 0);
   display.BackBuffer.reset();
   display.Initialised = false;
 }
@@ -176,7 +183,7 @@ void SelectViewRegion(int index) {
   if (!display.BackBuffer) return;
   display.BackBuffer->SetClipRect(
       SurfaceRect{region.Left, region.Top, region.Right, region.Bottom});
-  SetDrawingTarget(display.BackBuffer.get(), display.OffsetX, display.OffsetY);
+  SetTargets(display.BackBuffer.get(), display.OffsetX, display.OffsetY);
 }
 
 void FillBackBuffer(bool show, int32_t color) {
