@@ -11,6 +11,8 @@
 #include "graphics/Graphics_Sprites.h"
 #include "resources/Support_Bmp.h"
 #include "resources/Support_Color.h"
+#include "runtime/Run_Draw.h"
+#include "runtime/Run_State.h"
 
 namespace {
 
@@ -250,6 +252,33 @@ TEST_F(Graphics, TextAndSpriteActionsDrawAtTheInstance) {
   DrawSpriteImage(0, 2, 12, 8, 1, 1);
   DrawText(10, 15, "AB");
   EXPECT_EQ(Pixels(), drawn);
+}
+
+// The window sees every step, and last the frame itself: a player that writes the last
+// picture at each step boundary (as vnt play does) writes only whole frames.
+TEST_F(Graphics, ATransitionPresentsEachStepAndEndsOnTheFrame) {
+  struct Case {
+    int32_t Kind, Time, Steps;
+    int64_t Presentations, Slept;
+  };
+  const Case cases[] = {
+      {1, 100, 4, 4, 100}, {10, 0, 3, 3, 0}, {14, 100, 4, 0, 0}, {0, 100, 4, 1, 0}};
+  room->BackgroundColor = int32_t(Blue);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Kind);
+    FillBackBuffer(true, Red);
+    Present();
+    RunState().TransitionKind = c.Kind;
+    RunState().TransitionTime = c.Time;
+    RunState().TransitionSteps = c.Steps;
+    int64_t presentations = platform.Window.Presentations, ticks = platform.Clock.TickCount();
+    DrawRoom();
+    EXPECT_EQ(platform.Window.Presentations - presentations, c.Presentations);
+    EXPECT_EQ(platform.Clock.TickCount() - ticks, c.Slept);
+    if (c.Presentations == 0) continue;
+    EXPECT_EQ(platform.Window.LastFrame, DisplayState().BackBuffer->Image());
+    EXPECT_EQ(SwapRedBlue(platform.Window.LastFrame.pixel(0, 0)) & 0xFFFFFF, Blue);
+  }
 }
 
 }  // namespace

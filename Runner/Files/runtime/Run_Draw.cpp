@@ -88,6 +88,8 @@ void DrawRoom() {
   if (!room) return;
   if (room->ViewsEnabled) UpdateViews(*room);
   room->SortByDepth();
+  const RunStateRecord &run = RunState();
+  if (run.TransitionKind != 0) HoldShownPicture();
   FillBackBuffer(room->BackgroundShowColor, room->BackgroundColor);
   DisplayStateRecord &display = DisplayState();
   if (room->ViewsEnabled) {
@@ -105,9 +107,7 @@ void DrawRoom() {
     DrawContents(*room, SurfaceRect{0, 0, room->Width, room->Height});
   }
   SetWindowCaption(RoomCaption());
-  // The transition that the room change asked for arrives with the transitions; until
-  // then the new room simply appears.
-  Present();
+  PresentWithTransition(run.TransitionKind, run.TransitionTime, run.TransitionSteps);
   display.ViewCurrent = 0;
 }
 
