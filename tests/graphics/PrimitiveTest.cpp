@@ -324,6 +324,15 @@ TEST_F(Primitives, ExtremeArgumentsStayInsideTheClip) {
   const std::function<void()> calls[] = {
       [] { DrawEllipse(-1000000000, -1000000000, 1000000000, 1000000000); },
       [] { DrawEllipse(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX); },
+      [] {
+        DrawingState().PenSize = 1000;
+        DrawingState().BrushStyle = 5;
+        DrawEllipse(-1000000000, -1000000000, 1000000000, 1000000000);
+      },
+      [] {
+        DrawingState().PenSize = 7;
+        DrawChord(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, INT32_MIN, INT32_MAX, 0);
+      },
       [] { DrawRectangle(5, 5, 5, 5); },
       [] { DrawRectangle(5, 5, 4, 4); },
       [] {
