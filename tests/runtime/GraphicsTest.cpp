@@ -254,6 +254,49 @@ TEST_F(Graphics, TextAndSpriteActionsDrawAtTheInstance) {
   EXPECT_EQ(Pixels(), drawn);
 }
 
+// A 4-by-4 background drawn by action 54 in a room 20 by 12 on a back buffer 40 by 30:
+// clipped to the room, tiled over it when asked, placed relative to the instance at (10, 5).
+TEST_F(Graphics, TheBackgroundActionDrawsInsideTheRoom) {
+  auto background = std::make_unique<CBackground>();
+  background->Width = background->Height = 4;
+  auto picture = Bitmap24_Create(4, 4);
+  for (size_t i = 2; i < picture->Pixels.size(); i += 3) picture->Pixels[i] = 255;  // red
+  background->SetPicture(std::move(picture));
+  game.Backgrounds.Set(0, "bg", std::move(background));
+  BuildImageCaches(game);
+  room->Width = 20;
+  room->Height = 12;
+  struct Case {
+    const char *Name;
+    std::vector<std::string> Arguments;
+    bool Relative;
+    std::vector<std::tuple<int, int, uint32_t>> Probes;
+  };
+  const Case cases[] = {
+      {"cut at the room's edge",
+       {"0", "18", "2", "0"},
+       false,
+       {{18, 2, Red}, {19, 5, Red}, {20, 2, Black}, {17, 2, Black}, {18, 6, Black}}},
+      {"relative",
+       {"0", "-2", "-1", "0"},
+       true,
+       {{8, 4, Red}, {11, 7, Red}, {12, 4, Black}, {8, 8, Black}}},
+      {"tiled over the room",
+       {"0", "1", "1", "1"},
+       false,
+       {{0, 0, Red}, {19, 11, Red}, {20, 0, Black}, {0, 12, Black}}},
+      {"no such background", {"3", "0", "0", "1"}, false, {{0, 0, Black}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    game.Objects.Get(0)->GetEvent(ev_draw, 0)->Actions.clear();
+    AddAction(0, ev_draw, 0, 54, c.Arguments).Relative = c.Relative;
+    FillBackBuffer(true, 0);
+    PerformEvent(painter, painter, ev_draw, 0);
+    for (const auto &[x, y, color] : c.Probes) EXPECT_EQ(Pixel(x, y), color) << x << "," << y;
+  }
+}
+
 // The window sees every step, and last the frame itself: a player that writes the last
 // picture at each step boundary (as vnt play does) writes only whole frames.
 TEST_F(Graphics, ATransitionPresentsEachStepAndEndsOnTheFrame) {

@@ -1,8 +1,11 @@
 // The drawing actions: images, text, shapes, the font and the colours. They draw on the
 // current drawing target, so they are meant for draw events.
 
+#include <algorithm>
+
 #include "Game_Data.h"
 #include "graphics/Graphics_GDI.h"
+#include "graphics/Graphics_Main.h"
 #include "graphics/Graphics_Sprites.h"
 #include "runtime/Action_Arguments.h"
 #include "runtime/Event_Main.h"
@@ -41,9 +44,19 @@ bool DrawBackgroundAction(CInstance *self, CInstance *other, const CAction &acti
     return true;
   }
   const CRunningRoom *room = CurrentRoom();
-  if (!room) return true;
+  DisplayStateRecord &display = DisplayState();
+  DDSurface *buffer = display.BackBuffer.get();
+  if (!room || !buffer) return true;
+  // Clipped to the room for the one drawing: a view may show more than the room.
+  const SurfaceRect port = buffer->ClipRect();
+  const int64_t left = -int64_t(display.OffsetX), top = -int64_t(display.OffsetY);
+  buffer->SetClipRect({int32_t(std::max<int64_t>(port.Left, left)),
+                       int32_t(std::max<int64_t>(port.Top, top)),
+                       int32_t(std::min<int64_t>(port.Right, left + room->Width)),
+                       int32_t(std::min<int64_t>(port.Bottom, top + room->Height))});
   DrawBackgroundTiled(background, RealToInt(x), RealToInt(y), 1, 1, tiled, tiled,
                       {0, 0, room->Width, room->Height});
+  buffer->SetClipRect(port);
   return true;
 }
 
