@@ -3,6 +3,7 @@
 #include "dialogs/Function_Interaction.h"
 #include "runtime/Event_Action.h"
 #include "runtime/Function_Game.h"
+#include "runtime/Function_Graphics.h"
 #include "runtime/Function_Misc.h"
 #include "runtime/Variable_BuiltIn_Game.h"
 #include "script/Code_Constant.h"
@@ -17,7 +18,7 @@ void RegisterBuiltIns() {
   // interaction, event and resource. A block that arrives later takes its place in this
   // list; numbers are given at start-up and never stored, so nothing else moves.
   RegisterMathFunctions();
-  // graphics
+  RegisterGraphicsFunctions();
   RegisterGameFunctions();
   // file
   RegisterInteractionFunctions();

@@ -1,6 +1,6 @@
-// The game and event blocks of the function registry: every name in its fixed order, each
-// with its number of arguments, the game block after the math and string functions and
-// the event block last.
+// The graphics, game and event blocks of the function registry: every name in its fixed
+// order, each with its number of arguments, graphics right after the math and string
+// functions, then the game block, and the event block last.
 
 #include <utility>
 #include <vector>
@@ -25,7 +25,7 @@ int32_t ExpectBlock(const Entries &entries) {
   return first;
 }
 
-TEST(FunctionBlocks, GameAndEventFunctionsTakeTheirPlaces) {
+TEST(FunctionBlocks, GraphicsGameAndEventFunctionsTakeTheirPlaces) {
   RegisterBuiltIns();
   const Entries game = {
       {"place_free", 2},         {"place_empty", 2},        {"place_meeting", 3},
@@ -50,8 +50,41 @@ TEST(FunctionBlocks, GameAndEventFunctionsTakeTheirPlaces) {
       {"event_inherited", 0},    {"sprite_discard", 1},     {"sprite_restore", 1},
       {"background_discard", 1}, {"background_restore", 1}, {"sound_discard", 1},
       {"sound_restore", 1},      {"discard_all", 0}};
+  const Entries graphics = {{"screen_redraw", 0},
+                            {"screen_refresh", 0},
+                            {"make_color", 3},
+                            {"draw_sprite", 4},
+                            {"draw_sprite_scaled", 5},
+                            {"draw_sprite_stretched", 6},
+                            {"draw_sprite_transparent", 6},
+                            {"draw_background", 3},
+                            {"draw_background_scaled", 4},
+                            {"draw_background_stretched", 5},
+                            {"draw_background_transparent", 5},
+                            {"draw_background_tiled", 3},
+                            {"draw_pixel", 2},
+                            {"draw_fill", 2},
+                            {"draw_line", 4},
+                            {"draw_text", 3},
+                            {"draw_circle", 3},
+                            {"draw_ellipse", 4},
+                            {"draw_rectangle", 4},
+                            {"draw_roundrect", 4},
+                            {"draw_triangle", 6},
+                            {"draw_arc", 8},
+                            {"draw_chord", 8},
+                            {"draw_pie", 8},
+                            {"draw_button", 5},
+                            {"string_width", 1},
+                            {"string_height", 1},
+                            {"screen_gamma", 3},
+                            {"screen_save", 1},
+                            {"screen_save_part", 5}};
+  ASSERT_EQ(graphics.size(), 30u);
+  int32_t graphicsFirst = ExpectBlock(graphics);
+  EXPECT_EQ(graphicsFirst, LookUpFunction("point_direction") + 1);
   int32_t gameFirst = ExpectBlock(game);
-  EXPECT_GT(gameFirst, LookUpFunction("string_lettersdigits"));
+  EXPECT_EQ(gameFirst, graphicsFirst + int32_t(graphics.size()));
   EXPECT_EQ(ExpectBlock(events), FunctionCount() - int32_t(events.size()));
   EXPECT_EQ(LookUpFunction("room_restart"), -1);
 }

@@ -6,9 +6,16 @@
 #include "Support_Math.h"
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Sprites.h"
+#include "graphics/Graphics_Transition.h"
 #include "platform/Platform.h"
 
 namespace {
+
+// Images and primitives draw onto the same surface through the same offset.
+void SetTargets(DDSurface *target, int32_t offsetX, int32_t offsetY) {
+  SetDrawingTarget(target, offsetX, offsetY);
+  SetPrimitiveTarget(target, offsetX, offsetY);
+}
 
 IGameWindow *Window() {
   return CurrentPlatform().Window;
@@ -22,7 +29,7 @@ ViewRegion &Region(int index) {
 // none (and a message) when the size cannot be had.
 bool CreateBackBuffer() {
   DisplayStateRecord &display = DisplayState();
-  SetDrawingTarget(nullptr, 0, 0);
+  SetTargets(nullptr, 0, 0);
   display.BackBuffer.reset();
   int32_t width = display.ScreenWidth, height = display.ScreenHeight;
   // Larger screens are refused rather than left to exhaust memory.
@@ -73,6 +80,7 @@ DisplayStateRecord &DisplayState() {
 
 void ResetGraphicsState() {
   FreeImageCaches();
+  SetPrimitiveTarget(nullptr, 0, 0);
   DisplayState() = DisplayStateRecord();
   DrawingState() = DrawingStateRecord();
 }
@@ -101,7 +109,7 @@ bool SetUpDisplay(bool exclusive, bool fullScreen, bool scale, bool captionInFul
 void ShutDownDisplay() {
   DisplayStateRecord &display = DisplayState();
   FreeImageCaches();
-  SetDrawingTarget(nullptr, 0, 0);
+  SetTargets(nullptr, 0, 0);
   display.BackBuffer.reset();
   display.Initialised = false;
 }
@@ -133,12 +141,12 @@ void SetScale(bool scale) {
   DisplayState().Scale = scale;
 }
 
-void Present() {
+namespace {
+
+// Lays the picture out in the client area for this presentation: zoom and origin, and the
+// target rectangle in the client.
+QRect LayOutPicture(const QSize &client) {
   DisplayStateRecord &display = DisplayState();
-  if (!display.Initialised || !display.BackBuffer) return;
-  if (display.CaptionInFullScreen && display.FullScreen && !display.Caption.empty()) DrawCaption();
-  IGameWindow *window = Window();
-  QSize client = window ? window->ClientSize() : QSize(display.ScreenWidth, display.ScreenHeight);
   double zoom = 1;
   if (display.Scale && display.FullScreen)
     zoom = std::min(double(client.height()) / display.ScreenHeight,
@@ -150,9 +158,69 @@ void Present() {
     display.OriginX = RealToInt((client.width() - width) / 2);
     display.OriginY = RealToInt((client.height() - height) / 2);
   }
-  if (window)
-    window->Present(display.BackBuffer->Image(),
-                    QRect(display.OriginX, display.OriginY, RealToInt(width), RealToInt(height)));
+  return QRect(display.OriginX, display.OriginY, RealToInt(width), RealToInt(height));
+}
+
+QSize ClientSize() {
+  const DisplayStateRecord &display = DisplayState();
+  IGameWindow *window = Window();
+  return window ? window->ClientSize() : QSize(display.ScreenWidth, display.ScreenHeight);
+}
+
+}  // namespace
+
+void Present() {
+  DisplayStateRecord &display = DisplayState();
+  if (!display.Initialised || !display.BackBuffer) return;
+  if (display.CaptionInFullScreen && display.FullScreen && !display.Caption.empty()) DrawCaption();
+  QRect target = LayOutPicture(ClientSize());
+  if (IGameWindow *window = Window()) window->Present(display.BackBuffer->Image(), target);
+}
+
+void HoldShownPicture() {
+  DisplayStateRecord &display = DisplayState();
+  if (!display.BackBuffer || display.BackBuffer->Empty()) return;
+  // A deep copy: the back buffer is drawn over next.
+  display.Held = display.BackBuffer->Image().copy();
+  display.HeldX = display.OriginX;
+  display.HeldY = display.OriginY;
+  display.HeldZoom = display.Zoom;
+}
+
+void PresentWithTransition(int32_t kind, int32_t milliseconds, int32_t steps) {
+  DisplayStateRecord &display = DisplayState();
+  if (kind == 0) {
+    Present();
+    return;
+  }
+  QImage held = std::move(display.Held);
+  display.Held = QImage();
+  if (!display.Initialised || !display.BackBuffer) return;
+  if (display.CaptionInFullScreen && display.FullScreen && !display.Caption.empty()) DrawCaption();
+  const QSize client = ClientSize();
+  const QRect target = LayOutPicture(client);
+  // The screen as the window shows it: the old picture where it was, black around it.
+  DDSurface screen(client.width(), client.height());
+  if (screen.Empty()) return;
+  screen.Fill(0);
+  if (!held.isNull()) {
+    QRect was(display.HeldX, display.HeldY, RealToInt(held.width() * display.HeldZoom),
+              RealToInt(held.height() * display.HeldZoom));
+    screen.OpenCanvas()->drawImage(was, held);
+    screen.CloseCanvas();
+  }
+  screen.SetClipRect({target.left(), target.top(), target.right() + 1, target.bottom() + 1});
+  IGameWindow *window = Window();
+  RunTransition(screen, *display.BackBuffer, display.OriginX, display.OriginY, display.Zoom, kind,
+                milliseconds, steps, [&](int32_t step) {
+                  if (!window) return;
+                  // The last step has drawn the whole frame in place: the frame itself is
+                  // shown, as after any other drawing.
+                  if (step == steps)
+                    window->Present(display.BackBuffer->Image(), target);
+                  else
+                    window->Present(screen.Image(), QRect(QPoint(0, 0), client));
+                });
 }
 
 void DefineViewRegion(int index, int32_t portLeft, int32_t portTop, int32_t portWidth,
@@ -177,7 +245,7 @@ void SelectViewRegion(int index) {
   if (!display.BackBuffer) return;
   display.BackBuffer->SetClipRect(
       SurfaceRect{region.Left, region.Top, region.Right, region.Bottom});
-  SetDrawingTarget(display.BackBuffer.get(), display.OffsetX, display.OffsetY);
+  SetTargets(display.BackBuffer.get(), display.OffsetX, display.OffsetY);
 }
 
 void FillBackBuffer(bool show, int32_t color) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,10 @@ struct DisplayStateRecord {
   bool CursorShown = true;
   std::string Caption;
   int32_t ViewCurrent = 0;  // the view being drawn; 0 outside drawing
+  // The picture a transition starts from, and where and how large it was shown.
+  QImage Held;
+  int32_t HeldX = 0, HeldY = 0;
+  double HeldZoom = 1;
 };
 DisplayStateRecord &DisplayState();
 // The display and the drawing state as a new game finds them (not set up).
@@ -60,6 +65,12 @@ void SetScale(bool scale);
 
 // Shows the back buffer in the window, with the caption drawn over it in full screen.
 void Present();
+// Keeps the back buffer's picture, as the window shows it, for a transition to start from.
+void HoldShownPicture();
+// As Present, but with a transition of the kind (0 for none) from the held picture (black
+// without one) to the back buffer. A kind outside 1..13, or fewer than one step, shows
+// nothing this time.
+void PresentWithTransition(int32_t kind, int32_t milliseconds, int32_t steps);
 
 // Regions -1..7; other indices are ignored.
 void DefineViewRegion(int index, int32_t portLeft, int32_t portTop, int32_t portWidth,

@@ -55,3 +55,4 @@ class ActionArguments {
 void RegisterMotionActions();
 void RegisterInstanceAndGameActions();
 void RegisterQuestionActions();
+void RegisterDrawingActions();

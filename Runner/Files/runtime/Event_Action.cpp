@@ -67,4 +67,5 @@ void RegisterActionLibrary() {
   RegisterMotionActions();
   RegisterInstanceAndGameActions();
   RegisterQuestionActions();
+  RegisterDrawingActions();
 }

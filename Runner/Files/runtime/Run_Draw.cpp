@@ -96,6 +96,8 @@ void DrawRoom() {
     for (int i = 0; i < RoomViewCount; ++i) ClearViewRegion(i);
   }
   room->SortByDepth();
+  const RunStateRecord &run = RunState();
+  if (run.TransitionKind != 0) HoldShownPicture();
   FillBackBuffer(room->BackgroundShowColor, room->BackgroundColor);
   DisplayStateRecord &display = DisplayState();
   if (room->ViewsEnabled) {
@@ -113,9 +115,7 @@ void DrawRoom() {
     DrawContents(*room, SurfaceRect{0, 0, room->Width, room->Height});
   }
   SetWindowCaption(RoomCaption());
-  // The transition that the room change asked for arrives with the transitions; until
-  // then the new room simply appears.
-  Present();
+  PresentWithTransition(run.TransitionKind, run.TransitionTime, run.TransitionSteps);
   display.ViewCurrent = 0;
 }
 
