@@ -2,12 +2,13 @@
 """Plays a small game in the real player on a virtual X screen and checks what shows.
 
 The game (window_game) is a 400 x 200 room of one colour with a 24 x 16 block at 300, 120;
-it ends itself after 20 seconds. It is packed once per case with other display settings.
+it ends itself after 20 seconds. It is packed once per case with other display settings;
+in window mode F4 then switches to full screen and back.
 The screen has no window manager, so a window is exactly its client area, and the root
 window shows the old black-and-white weave, which tells uncovered screen from black.
 
 usage: player_window.py VNT VANTOR SCREEN_GRAB GAME_DIR OUT_DIR
-The last screenshot of each case is kept in OUT_DIR as CASE.png.
+The last screenshot of each stage of a case is kept in OUT_DIR as CASE_STAGE.png.
 """
 import json
 import os
@@ -25,13 +26,15 @@ BLOCK = (230, 40, 20)
 BLOCK_RECT = (300, 120, 324, 136)
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 
-# name, settings, full screen, zoom, caption shown
+WINDOW = (False, 1.0, False)  # full screen, zoom, caption shown
+FULL_UNSCALED = (True, 1.0, True)
+# name, settings, stages: the key pressed first (None for the start) and what then shows
 CASES = [
-    ("window", {}, False, 1.0, False),
-    ("full_scaled", {"StartFullScreen": True, "ScaleScreen": True}, True,
-     min(SCREEN_W / ROOM_W, SCREEN_H / ROOM_H), True),
-    ("full_unscaled", {"StartFullScreen": True, "CaptionInFullScreen": False}, True, 1.0,
-     False),
+    ("window", {}, [(None, WINDOW), ("F4", FULL_UNSCALED), ("F4", WINDOW)]),
+    ("full_scaled", {"StartFullScreen": True, "ScaleScreen": True},
+     [(None, (True, min(SCREEN_W / ROOM_W, SCREEN_H / ROOM_H), True))]),
+    ("full_unscaled", {"StartFullScreen": True, "CaptionInFullScreen": False},
+     [(None, (True, 1.0, False))]),
 ]
 
 
@@ -156,7 +159,27 @@ def stop(process):
             process.wait()
 
 
-def run_case(tools, env, work, out_dir, name, settings, full, zoom, caption):
+def wait_for(player, grab, env, ppm, png, expected):
+    """The faults of the last screenshot, none once the screen showed `expected` for a
+    while."""
+    faults, matched_at = ["the game window never showed"], None
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and player.poll() is None:
+        subprocess.run([grab, ppm, png], env=env, check=True, timeout=10)
+        faults = check(Shot(ppm), *expected)
+        if faults:
+            matched_at = None
+        elif matched_at is None:
+            matched_at = time.monotonic()
+        elif time.monotonic() - matched_at >= 0.5:  # it must stay so
+            break
+        time.sleep(0.2)
+    if player.poll() is not None:
+        faults.append(f"the player ended early (status {player.returncode})")
+    return faults
+
+
+def run_case(tools, env, work, out_dir, name, settings, stages):
     vnt, vantor, grab, game_dir = tools
     project = os.path.join(work, name)
     shutil.copytree(game_dir, project)
@@ -168,31 +191,23 @@ def run_case(tools, env, work, out_dir, name, settings, full, zoom, caption):
     game = os.path.join(work, name + ".vnt")
     subprocess.run([vnt, "pack", project, "-o", game], check=True, timeout=30)
 
-    ppm, png = os.path.join(work, name + ".ppm"), os.path.join(out_dir, name + ".png")
+    ppm = os.path.join(work, name + ".ppm")
     with open(os.path.join(work, name + ".log"), "w+") as log:
         player = subprocess.Popen([vantor, game], env=env, stdout=log, stderr=subprocess.STDOUT)
         try:
-            # Wait for the game's picture, then look again a little later: it must stay so.
-            faults, matched_at = ["the game window never showed"], None
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and player.poll() is None:
-                subprocess.run([grab, ppm, png], env=env, check=True, timeout=10)
-                faults = check(Shot(ppm), full, zoom, caption)
+            for stage, (key, expected) in enumerate(stages):
+                png = os.path.join(out_dir, f"{name}_{stage}.png")
+                if key:
+                    subprocess.run(["xdotool", "key", key], env=env, check=True, timeout=10)
+                faults = wait_for(player, grab, env, ppm, png, expected)
                 if faults:
-                    matched_at = None
-                elif matched_at is None:
-                    matched_at = time.monotonic()
-                elif time.monotonic() - matched_at >= 0.5:
                     break
-                time.sleep(0.2)
-            if player.poll() is not None:
-                faults.append(f"the player ended early (status {player.returncode})")
         finally:
             stop(player)
         log.seek(0)
         output = log.read()
     if faults:
-        print(f"{name}: FAILED (screenshot {png})")
+        print(f"{name}: FAILED at stage {stage} (screenshot {png})")
         for fault in faults:
             print("  " + fault)
         if output:
