@@ -79,10 +79,13 @@ TRunnerForm::TRunnerForm()
   EndTimer.setInterval(100);
 }
 
+// Centres the whole window, border included.
 void TRunnerForm::CenterOnScreen() {
   if (QScreen *screen = QGuiApplication::primaryScreen()) {
     QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
   }
 }
 
@@ -135,7 +138,6 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
     for (QLabel *label : {&LoadImage, &LoadEmptyShape, &LoadFullShape, &LoadLabel}) label->hide();
     setAutoFillBackground(false);
   }
-  hide();
   Qt::WindowFlags flags = Qt::Window;
   if (fullScreen)
     flags |= Qt::FramelessWindowHint;
@@ -143,21 +145,29 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
     flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
              Qt::WindowCloseButtonHint;
   if (onTop_) flags |= Qt::WindowStaysOnTopHint;
-  setWindowFlags(flags);
   QScreen *screen = QGuiApplication::primaryScreen();
   QRect desktop = screen ? screen->geometry() : QRect(0, 0, width, height);
-  if (fullScreen) {
-    setFixedSize(desktop.size());
-    move(desktop.topLeft());
-    show();
-  } else {
-    setFixedSize(width, height);
-    show();
-    // The outer size is known once the window has its border; the window manager may add
-    // none (then outer and client are the same).
-    QSize outer = frameGeometry().size();
-    move(desktop.x() + (desktop.width() - outer.width()) / 2,
-         desktop.y() + (desktop.height() - outer.height()) / 2);
+  QSize client = fullScreen ? desktop.size() : QSize(width, height);
+  // Every room start lays the window out again: one that already fits stays as it is
+  // instead of flickering, or jumping back to the centre after the player moved it.
+  if (isVisible() && flags == gameFlags_ && client == size()) return;
+  // New flags hide the window; a mere change of size keeps it on the screen.
+  if (flags != gameFlags_) {
+    hide();
+    setWindowFlags(flags);
+    gameFlags_ = flags;
+  }
+  setFixedSize(client);
+  // The client area covers the screen: a move would place the outer window, whose border
+  // after a switch from window mode may still be the old one.
+  if (fullScreen) setGeometry(desktop);
+  show();
+  centrePending_ = false;
+  if (!fullScreen) {
+    CenterOnScreen();
+    // A window manager adds its border only after the window shows: until then the outer
+    // size is the client's, and the window is centred again once the border is known.
+    centrePending_ = frameGeometry().size() == size();
   }
   activateWindow();
 }
@@ -167,6 +177,10 @@ void TRunnerForm::SetStayOnTop(bool onTop) {
 }
 
 void TRunnerForm::PresentFrame(const QImage &frame, const QRect &target) {
+  if (centrePending_ && frameGeometry().size() != size()) {
+    centrePending_ = false;
+    CenterOnScreen();
+  }
   frame_ = frame;
   target_ = target;
   repaint();

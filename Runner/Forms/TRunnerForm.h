@@ -46,6 +46,8 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   QtInput *input_ = nullptr;
   bool gameMode_ = false;
   bool onTop_ = false;
+  Qt::WindowFlags gameFlags_;
+  bool centrePending_ = false;
   QImage frame_;
   QRect target_;
   void Layout();
