@@ -14,9 +14,17 @@ SystemProcess::~SystemProcess() {
 std::string SystemProcess::TemporaryFolder() {
   if (triedTemporaryFolder_) return temporaryFolder_;
   triedTemporaryFolder_ = true;
-  const char *base = getenv("TMPDIR");
-  std::string pattern =
-      (base && *base ? std::string(base) : std::string("/tmp")) + "/vantor-XXXXXX";
+  // The user's runtime folder when the session has one (private, cleaned at logout), else
+  // the system's temporary folder.
+  std::string base = "/tmp";
+  for (const char *variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char *value = getenv(variable);
+    if (value && *value && std::filesystem::is_directory(value)) {
+      base = value;
+      break;
+    }
+  }
+  std::string pattern = base + "/vantor-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data())) temporaryFolder_ = name.data();

@@ -12,8 +12,8 @@ class SystemProcess : public IProcess {
   SystemProcess &operator=(const SystemProcess &) = delete;
 
   std::string WorkingDirectory() override;
-  // Under the system's temporary folder (TMPDIR, else /tmp), with a name nobody can guess
-  // or take first and access for this user only.
+  // Under $XDG_RUNTIME_DIR, else the system's temporary folder ($TMPDIR, else /tmp), with a
+  // name nobody can guess or take first, and access for this user only.
   std::string TemporaryFolder() override;
 
  private:
