@@ -17,8 +17,8 @@ struct Chunk {
   uint32_t Size = 0;
 };
 
-// Walks the chunks between `from` and `end` as a buffered chunk reader does: a header that
-// cannot be read whole ends the search.
+// Walks the chunks between `from` and `end`; a header that cannot be read whole ends the
+// search.
 bool FindChunk(const uint8_t *bytes, size_t size, size_t from, uint64_t end, const char *id,
                Chunk &found) {
   uint64_t at = from;
@@ -68,7 +68,7 @@ WaveFile ReadWave(const uint8_t *bytes, size_t size) {
   Chunk format;
   if (!FindChunk(bytes, size, 12, riffEnd, "fmt ", format) || format.Size < 16)
     return Failed(WaveError::NotValid);
-  // Reads past the chunk come from the file, as they do in the reader this follows.
+  // The record is read from the file, not the chunk: a short chunk lends it the next bytes.
   if (format.Body + 16 > size) return Failed(WaveError::CannotReadFormat);
   WaveFile wave;
   const uint8_t *record = bytes + format.Body;
