@@ -9,6 +9,8 @@
 #include "Runner_Register.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
+#include "platform/headless/Headless_Sound.h"
+#include "platform/qt/OpenAL_Sound.h"
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
@@ -51,6 +53,10 @@ int main(int argc, char **argv) {
       storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
   // A damaged store must not keep a game from starting: it then reads as empty.
   if (!store->Check()) std::fprintf(stderr, "vantor: %s\n", store->LastError().c_str());
+  // Without a sound device the game plays silent, yet still learns how long its sounds play.
+  std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
+  HeadlessSound silence;
+  silence.Clock = &clock;
   Platform platform;
   platform.Dialogs = &dialogs;
   platform.LoadingWindow = &runnerForm;
@@ -61,6 +67,7 @@ int main(int argc, char **argv) {
   platform.Joystick = &joystick;
   platform.Store = store.get();
   platform.Process = &process;
+  platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
   SetCurrentPlatform(platform);
 
   QObject::connect(&runnerForm.StartTimer, &QTimer::timeout, [&] {

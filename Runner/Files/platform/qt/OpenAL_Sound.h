@@ -1,0 +1,77 @@
+#pragma once
+
+#include <alc.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Platform_Sound.h"
+
+// The sound device of the player, on OpenAL. A wave sound gets 1 to 16 copies that share
+// its samples, so that it can overlap itself; each play takes the copy after the last one
+// used. Volume, pan and frequency follow the script's mappings to hundredths of a decibel
+// and hertz, and reach only sounds made with effects. Sounds that are not waves (music,
+// MIDI, other media) and waves that cannot be read play silent.
+class OpenALSound : public ISoundDevice {
+ public:
+  // The system's default output; null when none opens.
+  static std::unique_ptr<OpenALSound> OpenDefault();
+  // A device that mixes stereo floats at `rate` frames a second into memory on Render;
+  // null when the library lacks loopback devices.
+  static std::unique_ptr<OpenALSound> OpenLoopback(int rate);
+  ~OpenALSound() override;
+
+  // Loopback only: mixes the next `frames` frames, left and right interleaved.
+  void Render(float *out, int frames);
+
+  void Play(int32_t index, const CSound &sound, bool loop) override;
+  void Stop(int32_t index, const CSound &sound) override;
+  bool IsPlaying(int32_t index, const CSound &sound) override;
+  void SetVolume(int32_t index, const CSound &sound, double value) override;
+  void SetPan(int32_t index, const CSound &sound, double value) override;
+  void SetFrequency(int32_t index, const CSound &sound, double value) override;
+  void Discard(int32_t index) override;
+  void Restore(int32_t index, const CSound &sound) override;
+  void ReleaseIdle(int32_t index, const CSound &sound) override;
+
+  // The copy the last play of a sound used (0 before any), for the round robin.
+  int32_t CurrentCopy(int32_t index) const;
+
+ private:
+  // A copy is two sources: one carries the left channel and one the right, so that each
+  // side's level is set on its own (the library's own panning follows another law).
+  struct Copy {
+    unsigned Sources[2] = {0, 0};
+  };
+  struct Player {
+    bool Usable = false;
+    bool Effects = false;
+    uint32_t Rate = 0;
+    unsigned Buffers[2] = {0, 0};
+    std::vector<Copy> Copies;
+    int32_t Current = 0;
+    int32_t Volume = 0;  // hundredths of a decibel
+    int32_t Pan = 0;
+  };
+
+  OpenALSound(ALCdevice *device, ALCcontext *context, bool loopback);
+  void Use() const;
+  Player &Ensure(int32_t index, const CSound &sound);
+  void Build(Player &player, const CSound &sound);
+  void Free(Player &player);
+  void ApplyLevels(const Player &player);
+  bool Playing(const Player &player) const;
+
+  ALCdevice *device_;
+  ALCcontext *context_;
+  bool loopback_;
+  std::map<int32_t, Player> players_;
+};
+
+// The script's 0..1 values in the device's units: hundredths of a decibel for volume
+// (-10000..0) and pan (-10000 left..10000 right), hertz for frequency (100..100000).
+int32_t SoundVolumeUnits(double value);
+int32_t SoundPanUnits(double value);
+int32_t SoundFrequencyHz(double value);
