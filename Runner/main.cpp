@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "Forms/TDebugForm.h"
 #include "Forms/TRunnerForm.h"
 #include "Game_Data.h"
 #include "Runner_Load.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv) {
   RegisterBuiltIns();
 
   TRunnerForm runnerForm;
+  TDebugForm debugForm;
   QtDialogs dialogs;
   QtMessagePump pump;
   QtClock clock;
@@ -83,8 +85,13 @@ int main(int argc, char **argv) {
       // The display has laid the form out as the game window; it now takes the input
       // (the close button acts as Escape).
       runnerForm.ShowForGame(&input);
+      if (game.DebugMode) {
+        debugForm.show();
+        SetStepObserver([&debugForm] { debugForm.Refresh(); });
+      }
       Run();
-      runnerForm.hide();
+      // A paused game stays on the screen: the debug window goes on with it.
+      if (!GameRunning()) runnerForm.hide();
     }
     if (game.DebugMode)
       runnerForm.EndTimer.start();
@@ -95,6 +102,8 @@ int main(int argc, char **argv) {
     // The debug window may still run the game (paused, stepping); end once it stopped.
     if (GameRunning()) return;
     runnerForm.EndTimer.stop();
+    runnerForm.hide();
+    debugForm.hide();
     QApplication::quit();
   });
 

@@ -56,6 +56,7 @@ const char *PlayUsage() {
          "  --realtime        wait as the game would, instead of only advancing the clock\n"
          "\n"
          "In the files, blank lines and lines starting with # are skipped.\n"
+         "A game in debug mode plays as in normal mode: there is no debug window.\n"
          "Exit status: 0 ended or steps ran out, 1 loading failed, 2 bad command line,\n"
          "3 bad input or dialog file, 4 ended through an error report.\n";
 }

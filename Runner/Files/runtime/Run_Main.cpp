@@ -19,6 +19,11 @@
 
 namespace {
 
+std::function<void()> &StepObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
 std::function<void(int64_t)> &PassObserver() {
   static std::function<void(int64_t)> observer;
   return observer;
@@ -305,7 +310,20 @@ void Step() {
   state.TransitionKind = 0;
   room.ScrollBackgrounds();
   Animation(room);
+  if (StepObserver()) StepObserver()();
   ClearPressedBits();
+}
+
+void Pause() {
+  RunState().Paused = true;
+}
+
+void StepOnce() {
+  if (RunState().Running && RunState().Paused) Step();
+}
+
+void SetStepObserver(std::function<void()> observer) {
+  StepObserver() = std::move(observer);
 }
 
 void SetPassObserver(std::function<void(int64_t nextStep)> observer) {

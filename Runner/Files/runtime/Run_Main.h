@@ -15,11 +15,17 @@ void Run();
 // Ends the game: clears running and paused, so that a loop still running leaves at its
 // next test and ends the game there. A step in progress is not interrupted.
 void Stop();
+// For the debug window: the loop leaves at its next test, the game staying in progress;
+// and one step while paused.
+void Pause();
+void StepOnce();
 
 void StartGame();
 void EndGame();
 void Step();
 
+// Called after every step (the debug window's refresh); none in normal mode.
+void SetStepObserver(std::function<void()> observer);
 // For the headless player: called at the start of each loop pass with the number the next
 // step will have, before the pass processes messages.
 void SetPassObserver(std::function<void(int64_t nextStep)> observer);

@@ -18,5 +18,6 @@ void ResetGameWorld(CGameData &game) {
   ResetGraphicsState();
   ResetRandom();
   SetPassObserver(nullptr);
+  SetStepObserver(nullptr);
   SetEventObserver(nullptr);
 }
