@@ -1,5 +1,5 @@
-// The text-file functions of games: reading lines and reals, writing, the one open file,
-// secure mode, and written files that appear only when closed.
+// The file and registry functions of games: reading lines and reals, writing, the one open file,
+// secure mode, written files that appear only when closed, and the game's registry key.
 
 #include <unistd.h>
 
@@ -8,8 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "RuntimeWorld.h"
@@ -319,6 +321,46 @@ TEST_F(FileFunctions, SecureModeIsReadOnceAndFalseWhenMissing) {
   ResetFileState();
   EXPECT_TRUE(SecureMode());
   EXPECT_EQ(Call("file_open_write", {S("x/y")}), "0!In secure mode you cannot write file x/y");
+}
+
+TEST_F(FileFunctions, RegistryValuesLiveUnderTheGamesKeyAndSurviveTheProcess) {
+  game.GameId = 4711;
+  const std::string store = (base_ / "store.db").string();
+  {
+    HeadlessPlatform disk(store);
+    EXPECT_EQ(Call("registry_exists", {S("name")}), "0");
+    EXPECT_EQ(Call("registry_read_string", {S("name")}), "'");
+    EXPECT_EQ(Call("registry_read_real", {S("best")}), "0");
+    Call("registry_write_string", {S("name"), S("Ann \xe9\r\nx")});
+    Call("registry_write_real", {S("best"), RValue(-1234.5678)});
+    Call("registry_write_real", {S("tiny"), RValue(1e-300)});
+    EXPECT_EQ(Call("registry_exists", {S("name")}), "1");
+    std::optional<StoreValue> kept = disk.Store->Read("Software/Vantor 4/4711", "best");
+    ASSERT_TRUE(kept && std::holds_alternative<double>(*kept));
+  }
+  HeadlessPlatform disk(store);
+  // Reals come back bit for bit; each kind reads only as itself.
+  const std::vector<std::pair<std::pair<const char *, const char *>, std::string>> cases = {
+      {{"registry_read_string", "name"}, "'Ann \xe9\r\nx"},
+      {{"registry_read_real", "best"}, "-1234.57"},
+      {{"registry_read_real", "name"}, "0"},
+      {{"registry_read_string", "best"}, "'"},
+      {{"registry_exists", "NAME"}, "1"},
+      {{"registry_exists", "other"}, "0"},
+  };
+  for (const auto &[call, expected] : cases) {
+    SCOPED_TRACE(call.first + std::string(" ") + call.second);
+    EXPECT_EQ(Call(call.first, {S(call.second)}), expected);
+  }
+  std::optional<StoreValue> best = disk.Store->Read("Software/Vantor 4/4711", "best");
+  std::optional<StoreValue> tiny = disk.Store->Read("Software/Vantor 4/4711", "tiny");
+  ASSERT_TRUE(best && tiny);
+  EXPECT_EQ(std::get<double>(*best), -1234.5678);
+  EXPECT_EQ(std::get<double>(*tiny), 1e-300);
+  // Another game sees none of them.
+  game.GameId = 4712;
+  EXPECT_EQ(Call("registry_exists", {S("name")}), "0");
+  EXPECT_EQ(Call("registry_read_real", {S("best")}), "0");
 }
 
 }  // namespace

@@ -85,11 +85,25 @@ TEST(FunctionBlocks, GraphicsGameAndEventFunctionsTakeTheirPlaces) {
   EXPECT_EQ(graphicsFirst, LookUpFunction("point_direction") + 1);
   int32_t gameFirst = ExpectBlock(game);
   EXPECT_EQ(gameFirst, graphicsFirst + int32_t(graphics.size()));
-  const Entries files = {{"file_open_read", 1},   {"file_open_write", 1},   {"file_close", 0},
-                         {"file_read_string", 0}, {"file_read_real", 0},    {"file_readln", 0},
-                         {"file_eof", 0},         {"file_write_string", 1}, {"file_write_real", 1},
-                         {"file_writeln", 0},     {"file_exists", 1},       {"file_delete", 1},
-                         {"file_rename", 2},      {"file_copy", 2}};
+  const Entries files = {{"file_open_read", 1},
+                         {"file_open_write", 1},
+                         {"file_close", 0},
+                         {"file_read_string", 0},
+                         {"file_read_real", 0},
+                         {"file_readln", 0},
+                         {"file_eof", 0},
+                         {"file_write_string", 1},
+                         {"file_write_real", 1},
+                         {"file_writeln", 0},
+                         {"file_exists", 1},
+                         {"file_delete", 1},
+                         {"file_rename", 2},
+                         {"file_copy", 2},
+                         {"registry_write_string", 2},
+                         {"registry_write_real", 2},
+                         {"registry_read_string", 1},
+                         {"registry_read_real", 1},
+                         {"registry_exists", 1}};
   int32_t filesFirst = ExpectBlock(files);
   EXPECT_EQ(filesFirst, gameFirst + int32_t(game.size()));
   EXPECT_EQ(FunctionName(filesFirst + int32_t(files.size())), "show_message");

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "Game_Data.h"
 #include "platform/Platform.h"
 #include "runtime/Function_Arguments.h"
+#include "runtime/Run_Game.h"
 #include "script/Code_Code.h"
 #include "script/Function_Registry.h"
 
@@ -266,6 +268,48 @@ GAME_FUNCTION(FileCopyFunction) {
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
 }
 
+// The game's own key in the store, as the registry path under the current user.
+std::string GameKey() {
+  return "Software/Vantor 4/" + std::to_string(CurrentGame().GameId);
+}
+
+std::optional<StoreValue> ReadGameValue(const std::string &name) {
+  IStore *store = CurrentPlatform().Store;
+  return store ? store->Read(GameKey(), name) : std::nullopt;
+}
+
+void WriteGameValue(const std::string &name, const StoreValue &value) {
+  if (IStore *store = CurrentPlatform().Store) store->Write(GameKey(), name, value);
+}
+
+GAME_FUNCTION(RegistryWriteStringFunction) {
+  WriteGameValue(args[0].Str, args[1].Str);
+}
+GAME_FUNCTION(RegistryWriteRealFunction) {
+  WriteGameValue(args[0].Str, Number(args, 1));
+}
+
+GAME_FUNCTION(RegistryReadStringFunction) {
+  std::optional<StoreValue> value = ReadGameValue(args[0].Str);
+  const std::string *text = value ? std::get_if<std::string>(&*value) : nullptr;
+  result.SetString(text ? *text : std::string());
+}
+
+GAME_FUNCTION(RegistryReadRealFunction) {
+  std::optional<StoreValue> value = ReadGameValue(args[0].Str);
+  double real = 0;
+  if (value) {
+    if (const double *stored = std::get_if<double>(&*value)) real = *stored;
+    if (const int64_t *whole = std::get_if<int64_t>(&*value)) real = double(*whole);
+  }
+  result.SetReal(real);
+}
+
+GAME_FUNCTION(RegistryExistsFunction) {
+  IStore *store = CurrentPlatform().Store;
+  result.SetReal(store && store->Exists(GameKey(), args[0].Str) ? 1 : 0);
+}
+
 }  // namespace
 
 bool SecureMode() {
@@ -303,4 +347,9 @@ void RegisterFileFunctions() {
   RegisterFunction("file_delete", FileDeleteFunction, 1);
   RegisterFunction("file_rename", FileRenameFunction, 2);
   RegisterFunction("file_copy", FileCopyFunction, 2);
+  RegisterFunction("registry_write_string", RegistryWriteStringFunction, 2);
+  RegisterFunction("registry_write_real", RegistryWriteRealFunction, 2);
+  RegisterFunction("registry_read_string", RegistryReadStringFunction, 1);
+  RegisterFunction("registry_read_real", RegistryReadRealFunction, 1);
+  RegisterFunction("registry_exists", RegistryExistsFunction, 1);
 }
