@@ -2,6 +2,7 @@
 
 #include "dialogs/Function_Interaction.h"
 #include "runtime/Event_Action.h"
+#include "runtime/Function_File.h"
 #include "runtime/Function_Game.h"
 #include "runtime/Function_Graphics.h"
 #include "runtime/Function_Misc.h"
@@ -20,7 +21,7 @@ void RegisterBuiltIns() {
   RegisterMathFunctions();
   RegisterGraphicsFunctions();
   RegisterGameFunctions();
-  // file
+  RegisterFileFunctions();
   RegisterInteractionFunctions();
   RegisterMiscFunctions();
   RegisterArgumentVariables();

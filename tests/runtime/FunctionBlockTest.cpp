@@ -1,6 +1,6 @@
-// The graphics, game and event blocks of the function registry: every name in its fixed
+// The graphics, game, file and event blocks of the function registry: every name in its fixed
 // order, each with its number of arguments, graphics right after the math and string
-// functions, then the game block, and the event block last.
+// functions, then the game block, the file block, and the event block last.
 
 #include <utility>
 #include <vector>
@@ -85,6 +85,28 @@ TEST(FunctionBlocks, GraphicsGameAndEventFunctionsTakeTheirPlaces) {
   EXPECT_EQ(graphicsFirst, LookUpFunction("point_direction") + 1);
   int32_t gameFirst = ExpectBlock(game);
   EXPECT_EQ(gameFirst, graphicsFirst + int32_t(graphics.size()));
+  const Entries files = {{"file_open_read", 1},
+                         {"file_open_write", 1},
+                         {"file_close", 0},
+                         {"file_read_string", 0},
+                         {"file_read_real", 0},
+                         {"file_readln", 0},
+                         {"file_eof", 0},
+                         {"file_write_string", 1},
+                         {"file_write_real", 1},
+                         {"file_writeln", 0},
+                         {"file_exists", 1},
+                         {"file_delete", 1},
+                         {"file_rename", 2},
+                         {"file_copy", 2},
+                         {"registry_write_string", 2},
+                         {"registry_write_real", 2},
+                         {"registry_read_string", 1},
+                         {"registry_read_real", 1},
+                         {"registry_exists", 1}};
+  int32_t filesFirst = ExpectBlock(files);
+  EXPECT_EQ(filesFirst, gameFirst + int32_t(game.size()));
+  EXPECT_EQ(FunctionName(filesFirst + int32_t(files.size())), "show_message");
   EXPECT_EQ(ExpectBlock(events), FunctionCount() - int32_t(events.size()));
   EXPECT_EQ(LookUpFunction("room_restart"), -1);
 }

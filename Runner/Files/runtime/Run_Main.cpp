@@ -8,6 +8,7 @@
 #include "platform/Platform_Keys.h"
 #include "runtime/Collision_Test.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Function_File.h"
 #include "runtime/Room_Change.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
@@ -255,6 +256,7 @@ void Run() {
     // An error report that ended the game during its start ends it for good.
     if (!state.Running) {
       EndGame();
+      ResetFileState();
       return;
     }
   }
@@ -262,6 +264,7 @@ void Run() {
   Loop();
   if (!state.Running) {
     EndGame();
+    ResetFileState();
     if (IInput *input = CurrentPlatform().Input) input->SetSink(nullptr);
   }
 }

@@ -3,6 +3,7 @@
 #include "Support_Random.h"
 #include "graphics/Graphics_Main.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Function_File.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Host.h"
 #include "runtime/Run_Main.h"
@@ -17,6 +18,7 @@ void ResetGameWorld(CGameData &game) {
   SetCurrentRoomIndex(0);
   ResetGraphicsState();
   ResetRandom();
+  ResetFileState();
   SetPassObserver(nullptr);
   SetStepObserver(nullptr);
   SetEventObserver(nullptr);

@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Main.h"
 #include "platform/Platform.h"
 #include "runtime/Event_Main.h"
+#include "runtime/Function_File.h"
 #include "runtime/Instance_Class.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Command.h"
@@ -97,16 +98,6 @@ void Local(const char *name, Getter getter, Setter setter = nullptr) {
     statement;                                                  \
     return true;                                                \
   }
-
-bool SecureMode() {
-  IStore *store = CurrentPlatform().Store;
-  if (!store) return false;
-  std::optional<StoreValue> value = store->Read(PreferencesKey, SecureModeValue);
-  if (!value) return false;
-  if (const int64_t *whole = std::get_if<int64_t>(&*value)) return *whole > 0;
-  if (const double *real = std::get_if<double>(&*value)) return *real > 0;
-  return false;
-}
 
 std::string WorkingDirectory() {
   IProcess *process = CurrentPlatform().Process;

@@ -1,0 +1,355 @@
+#include "runtime/Function_File.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "Game_Data.h"
+#include "platform/Platform.h"
+#include "runtime/Function_Arguments.h"
+#include "runtime/Run_Game.h"
+#include "script/Code_Code.h"
+#include "script/Function_Registry.h"
+
+namespace {
+
+enum class FileMode { None, Reading, Writing };
+
+struct FileStateRecord {
+  std::optional<bool> Secure;
+  FileMode Mode = FileMode::None;
+  // A file read is taken whole: a game reads small files, and positions then never fail.
+  std::string Text;
+  size_t Position = 0;
+  // A file written goes to a name beside its own until it is closed, so that a run killed
+  // half-way leaves the previous file whole.
+  std::string Name;
+  std::string PartName;
+  std::ofstream Out;
+};
+
+FileStateRecord &FileState() {
+  static FileStateRecord state;
+  return state;
+}
+
+constexpr char EndOfText = 26;
+
+void Report(const std::string &message) {
+  ReportError(message, false);
+}
+
+bool NamesPath(const std::string &name) {
+  return name.find_first_of("/\\") != std::string::npos;
+}
+
+// Ends the open file; a written one replaces its target only when every byte reached the
+// disk.
+void CloseFile() {
+  FileStateRecord &state = FileState();
+  if (state.Mode == FileMode::Writing) {
+    state.Out.close();
+    std::error_code error;
+    if (state.Out.fail()) {
+      std::filesystem::remove(state.PartName, error);
+      Report("Cannot write file " + state.Name);
+    } else {
+      std::filesystem::rename(state.PartName, state.Name, error);
+      if (error) {
+        std::filesystem::remove(state.PartName, error);
+        Report("Cannot write file " + state.Name);
+      }
+    }
+    state.Out = std::ofstream();
+  }
+  state.Mode = FileMode::None;
+  state.Text.clear();
+  state.Position = 0;
+  state.Name.clear();
+  state.PartName.clear();
+}
+
+bool Reading(const char *notOpen = "File not opened for reading.") {
+  if (FileState().Mode == FileMode::Reading) return true;
+  Report(notOpen);
+  return false;
+}
+
+bool Writing() {
+  if (FileState().Mode == FileMode::Writing) return true;
+  Report("File not opened for writing.");
+  return false;
+}
+
+bool IsLineBreak(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// A space or a minus sign, one digit, a point, 14 digits, E, the exponent's sign and four
+// digits: 23 characters, as the original runtime writes a real without a width.
+std::string ScientificText(double value) {
+  char mantissa[64];
+  std::snprintf(mantissa, sizeof mantissa, "%.14E", value);
+  std::string text = mantissa;
+  if (text[0] != '-') text.insert(text.begin(), ' ');
+  size_t e = text.find('E');
+  if (e == std::string::npos) return text;  // infinity or not a number
+  int exponent = std::atoi(text.c_str() + e + 1);
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%04d", exponent < 0 ? '-' : '+',
+                exponent < 0 ? -exponent : exponent);
+  return text.substr(0, e) + tail;
+}
+
+// The length of a decimal real at the start of `text` (sign, digits, fraction, exponent);
+// 0 when there is none.
+size_t NumberLength(std::string_view text) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t count = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    count += digits();
+  }
+  if (count == 0) return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t mark = i++;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) i = mark;
+  }
+  return i;
+}
+
+GAME_FUNCTION(FileOpenReadFunction) {
+  CloseFile();
+  std::error_code error;
+  // A folder opens as a stream, but reading it throws.
+  if (!std::filesystem::is_regular_file(args[0].Str, error)) return;
+  std::ifstream in(args[0].Str, std::ios::binary);
+  if (!in) return;
+  FileStateRecord &state = FileState();
+  try {
+    state.Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure &) {
+    state.Text.clear();
+    return;
+  }
+  // Ctrl+Z ends a text file: nothing after it is read.
+  if (size_t end = state.Text.find(EndOfText); end != std::string::npos) state.Text.resize(end);
+  state.Mode = FileMode::Reading;
+}
+
+GAME_FUNCTION(FileOpenWriteFunction) {
+  CloseFile();
+  const std::string &name = args[0].Str;
+  if (SecureMode() && NamesPath(name)) {
+    Report("In secure mode you cannot write file " + name);
+    return;
+  }
+  FileStateRecord &state = FileState();
+  state.Name = name;
+  state.PartName = name + ".writing";
+  state.Out.open(state.PartName, std::ios::binary | std::ios::trunc);
+  if (!state.Out) {
+    state.Out = std::ofstream();
+    state.Name.clear();
+    state.PartName.clear();
+    Report("Cannot write file " + name);
+    return;
+  }
+  state.Mode = FileMode::Writing;
+}
+
+GAME_FUNCTION(FileCloseFunction) {
+  CloseFile();
+}
+
+GAME_FUNCTION(FileReadStringFunction) {
+  if (!Reading()) return;
+  FileStateRecord &state = FileState();
+  size_t end = state.Position;
+  while (end < state.Text.size() && !IsLineBreak(state.Text[end])) ++end;
+  result.SetString(state.Text.substr(state.Position, end - state.Position));
+  state.Position = end;
+}
+
+GAME_FUNCTION(FileReadRealFunction) {
+  if (!Reading()) return;
+  FileStateRecord &state = FileState();
+  const std::string &text = state.Text;
+  size_t &at = state.Position;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || IsLineBreak(text[at]))) ++at;
+  if (at == text.size()) return;  // as the runtime reads a number at the end: 0
+  size_t length = NumberLength(std::string_view(text).substr(at));
+  size_t after = at + length;
+  bool separated =
+      after == text.size() || text[after] == ' ' || text[after] == '\t' || IsLineBreak(text[after]);
+  double value = 0;
+  // from_chars takes no plus sign and ignores the locale a Qt program sets.
+  size_t start = at + (length > 0 && text[at] == '+' ? 1 : 0);
+  if (length == 0 || !separated ||
+      std::from_chars(text.data() + start, text.data() + after, value).ec != std::errc()) {
+    Report("Error reading read.");
+    return;
+  }
+  at = after;
+  result.SetReal(value);
+}
+
+GAME_FUNCTION(FileReadlnFunction) {
+  if (!Reading()) return;
+  FileStateRecord &state = FileState();
+  const std::string &text = state.Text;
+  size_t &at = state.Position;
+  while (at < text.size() && !IsLineBreak(text[at])) ++at;
+  if (at < text.size() && text[at] == '\r') ++at;
+  if (at < text.size() && text[at] == '\n') ++at;
+}
+
+GAME_FUNCTION(FileEofFunction) {
+  if (!Reading("File is not opened for reading.")) return;
+  const FileStateRecord &state = FileState();
+  result.SetReal(state.Position >= state.Text.size() ? 1 : 0);
+}
+
+GAME_FUNCTION(FileWriteStringFunction) {
+  if (Writing()) FileState().Out << args[0].Str;
+}
+GAME_FUNCTION(FileWriteRealFunction) {
+  if (Writing()) FileState().Out << ScientificText(Number(args, 0));
+}
+GAME_FUNCTION(FileWritelnFunction) {
+  if (Writing()) FileState().Out << "\r\n";
+}
+
+GAME_FUNCTION(FileExistsFunction) {
+  std::error_code error;
+  result.SetReal(std::filesystem::exists(args[0].Str, error) ? 1 : 0);
+}
+
+GAME_FUNCTION(FileDeleteFunction) {
+  const std::string &name = args[0].Str;
+  if (SecureMode() && NamesPath(name)) {
+    Report("In Secure mode you cannot delete file " + name);
+    return;
+  }
+  std::error_code error;
+  std::filesystem::remove(name, error);
+}
+
+GAME_FUNCTION(FileRenameFunction) {
+  const std::string &from = args[0].Str, &to = args[1].Str;
+  if (SecureMode() && (NamesPath(from) || NamesPath(to))) {
+    Report("In Secure mode you cannot rename file " + from + " into " + to);
+    return;
+  }
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+}
+
+GAME_FUNCTION(FileCopyFunction) {
+  const std::string &from = args[0].Str, &to = args[1].Str;
+  if (SecureMode() && (NamesPath(from) || NamesPath(to))) {
+    Report("In Secure mode you cannot copy file " + from + " to " + to);
+    return;
+  }
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+// The game's own key in the store, as the registry path under the current user.
+std::string GameKey() {
+  return "Software/Vantor 4/" + std::to_string(CurrentGame().GameId);
+}
+
+std::optional<StoreValue> ReadGameValue(const std::string &name) {
+  IStore *store = CurrentPlatform().Store;
+  return store ? store->Read(GameKey(), name) : std::nullopt;
+}
+
+void WriteGameValue(const std::string &name, const StoreValue &value) {
+  if (IStore *store = CurrentPlatform().Store) store->Write(GameKey(), name, value);
+}
+
+GAME_FUNCTION(RegistryWriteStringFunction) {
+  WriteGameValue(args[0].Str, args[1].Str);
+}
+GAME_FUNCTION(RegistryWriteRealFunction) {
+  WriteGameValue(args[0].Str, Number(args, 1));
+}
+
+GAME_FUNCTION(RegistryReadStringFunction) {
+  std::optional<StoreValue> value = ReadGameValue(args[0].Str);
+  const std::string *text = value ? std::get_if<std::string>(&*value) : nullptr;
+  result.SetString(text ? *text : std::string());
+}
+
+GAME_FUNCTION(RegistryReadRealFunction) {
+  std::optional<StoreValue> value = ReadGameValue(args[0].Str);
+  double real = 0;
+  if (value) {
+    if (const double *stored = std::get_if<double>(&*value)) real = *stored;
+    if (const int64_t *whole = std::get_if<int64_t>(&*value)) real = double(*whole);
+  }
+  result.SetReal(real);
+}
+
+GAME_FUNCTION(RegistryExistsFunction) {
+  IStore *store = CurrentPlatform().Store;
+  result.SetReal(store && store->Exists(GameKey(), args[0].Str) ? 1 : 0);
+}
+
+}  // namespace
+
+bool SecureMode() {
+  FileStateRecord &state = FileState();
+  if (!state.Secure) {
+    state.Secure = false;
+    if (IStore *store = CurrentPlatform().Store) {
+      std::optional<StoreValue> value = store->Read(PreferencesKey, SecureModeValue);
+      if (value) {
+        if (const int64_t *whole = std::get_if<int64_t>(&*value)) state.Secure = *whole > 0;
+        if (const double *real = std::get_if<double>(&*value)) state.Secure = *real > 0;
+      }
+    }
+  }
+  return *state.Secure;
+}
+
+void ResetFileState() {
+  CloseFile();
+  FileState().Secure.reset();
+}
+
+void RegisterFileFunctions() {
+  RegisterFunction("file_open_read", FileOpenReadFunction, 1);
+  RegisterFunction("file_open_write", FileOpenWriteFunction, 1);
+  RegisterFunction("file_close", FileCloseFunction, 0);
+  RegisterFunction("file_read_string", FileReadStringFunction, 0);
+  RegisterFunction("file_read_real", FileReadRealFunction, 0);
+  RegisterFunction("file_readln", FileReadlnFunction, 0);
+  RegisterFunction("file_eof", FileEofFunction, 0);
+  RegisterFunction("file_write_string", FileWriteStringFunction, 1);
+  RegisterFunction("file_write_real", FileWriteRealFunction, 1);
+  RegisterFunction("file_writeln", FileWritelnFunction, 0);
+  RegisterFunction("file_exists", FileExistsFunction, 1);
+  RegisterFunction("file_delete", FileDeleteFunction, 1);
+  RegisterFunction("file_rename", FileRenameFunction, 2);
+  RegisterFunction("file_copy", FileCopyFunction, 2);
+  RegisterFunction("registry_write_string", RegistryWriteStringFunction, 2);
+  RegisterFunction("registry_write_real", RegistryWriteRealFunction, 2);
+  RegisterFunction("registry_read_string", RegistryReadStringFunction, 1);
+  RegisterFunction("registry_read_real", RegistryReadRealFunction, 1);
+  RegisterFunction("registry_exists", RegistryExistsFunction, 1);
+}

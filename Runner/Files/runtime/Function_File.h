@@ -1,0 +1,13 @@
+#pragma once
+
+// Registers the file, registry and program functions, the fourth block of the function
+// registry.
+void RegisterFileFunctions();
+
+// Whether secure mode is on: the store's preference, read the first time it is asked for
+// after a reset and kept for the run.
+bool SecureMode();
+
+// Closes the game's open text file, putting a written one in place, and forgets secure
+// mode; for the end of a game and a fresh world.
+void ResetFileState();
