@@ -103,7 +103,9 @@ TEST(FunctionBlocks, GraphicsGameAndEventFunctionsTakeTheirPlaces) {
                          {"registry_write_real", 2},
                          {"registry_read_string", 1},
                          {"registry_read_real", 1},
-                         {"registry_exists", 1}};
+                         {"registry_exists", 1},
+                         {"execute_program", 3},
+                         {"execute_shell", 2}};
   int32_t filesFirst = ExpectBlock(files);
   EXPECT_EQ(filesFirst, gameFirst + int32_t(game.size()));
   EXPECT_EQ(FunctionName(filesFirst + int32_t(files.size())), "show_message");

@@ -65,6 +65,9 @@ int RunPlay(const CommandArguments &arguments) {
   platform.Dialogs.Sink = [&misfit](const std::string &line) {
     if (!misfit) PrintLine(line);
   };
+  platform.Process.Sink = [&misfit](const std::string &line) {
+    if (!misfit) PrintLine(line);
+  };
   // An answer that does not fit ends the run: the game stops as after an error report,
   // and nothing it shows afterwards is printed.
   platform.Dialogs.OnMisfit = [&misfit] {

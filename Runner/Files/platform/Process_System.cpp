@@ -1,9 +1,93 @@
 #include "platform/Process_System.h"
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 #include <vector>
+
+namespace {
+
+// Starts `words` directly; the child's id, or -1.
+pid_t Spawn(const std::vector<std::string> &words) {
+  if (words.empty()) return -1;
+  std::vector<char *> argv;
+  for (const std::string &word : words) argv.push_back(const_cast<char *>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return child;
+}
+
+// A child nobody waits for is reaped when it ends, so that none is left a zombie.
+void ReapLater(pid_t child) {
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string &commandLine) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : commandLine) {
+    if (quote) {
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+bool SystemProcess::StartProgram(const std::string &commandLine, bool wait,
+                                 const std::function<void()> &whileWaiting) {
+  pid_t child = Spawn(SplitCommandLine(commandLine));
+  if (child < 0) return false;
+  if (!wait) {
+    ReapLater(child);
+    return true;
+  }
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return true;
+    if (whileWaiting) whileWaiting();
+    timespec pause{0, 50 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+bool SystemProcess::OpenDocument(const std::string &file, const std::string &) {
+  std::error_code error;
+  bool address = file.find("://") != std::string::npos;
+  if (file.empty() || (!address && !std::filesystem::exists(file, error))) return false;
+  pid_t child = Spawn({"xdg-open", file});
+  if (child < 0) return false;
+  ReapLater(child);
+  return true;
+}
 
 SystemProcess::~SystemProcess() {
   if (temporaryFolder_.empty()) return;

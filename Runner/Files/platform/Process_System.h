@@ -15,6 +15,11 @@ class SystemProcess : public IProcess {
   // Under $XDG_RUNTIME_DIR, else the system's temporary folder ($TMPDIR, else /tmp), with a
   // name nobody can guess or take first, and access for this user only.
   std::string TemporaryFolder() override;
+  // The program runs on its own when not waited for; it is reaped when it ends.
+  bool StartProgram(const std::string &commandLine, bool wait,
+                    const std::function<void()> &whileWaiting) override;
+  // Through xdg-open, which takes the document alone: the arguments are not passed.
+  bool OpenDocument(const std::string &file, const std::string &arguments) override;
 
  private:
   std::string temporaryFolder_;

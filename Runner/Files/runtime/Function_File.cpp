@@ -310,6 +310,31 @@ GAME_FUNCTION(RegistryExistsFunction) {
   result.SetReal(store && store->Exists(GameKey(), args[0].Str) ? 1 : 0);
 }
 
+bool RefuseProgram(const std::string &name) {
+  if (!SecureMode()) return false;
+  Report("In Secure mode you cannot execute program " + name);
+  return true;
+}
+
+GAME_FUNCTION(ExecuteProgramFunction) {
+  const std::string &program = args[0].Str;
+  if (RefuseProgram(program)) return;
+  IProcess *process = CurrentPlatform().Process;
+  // The window stays responsive while the game waits, but no step runs.
+  auto pump = [] {
+    if (IMessagePump *messages = CurrentPlatform().MessagePump) messages->ProcessMessages();
+  };
+  if (!process || !process->StartProgram(program + " " + args[1].Str, Number(args, 2) >= 0.5, pump))
+    Report("Cannot execute " + program);
+}
+
+GAME_FUNCTION(ExecuteShellFunction) {
+  const std::string &file = args[0].Str;
+  if (RefuseProgram(file)) return;
+  IProcess *process = CurrentPlatform().Process;
+  if (!process || !process->OpenDocument(file, args[1].Str)) Report("Cannot execute " + file);
+}
+
 }  // namespace
 
 bool SecureMode() {
@@ -352,4 +377,6 @@ void RegisterFileFunctions() {
   RegisterFunction("registry_read_string", RegistryReadStringFunction, 1);
   RegisterFunction("registry_read_real", RegistryReadRealFunction, 1);
   RegisterFunction("registry_exists", RegistryExistsFunction, 1);
+  RegisterFunction("execute_program", ExecuteProgramFunction, 3);
+  RegisterFunction("execute_shell", ExecuteShellFunction, 2);
 }

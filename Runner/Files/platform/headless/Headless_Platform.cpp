@@ -30,6 +30,20 @@ void HeadlessDialogs::Record(const std::string &kind, const std::string &text) {
   if (Sink) Sink(line);
 }
 
+void HeadlessProcess::Record(const std::string &line) {
+  Log.push_back(line);
+  if (Sink) Sink(line);
+}
+bool HeadlessProcess::StartProgram(const std::string &commandLine, bool,
+                                   const std::function<void()> &) {
+  Record("program: " + EscapeDialogText(commandLine));
+  return true;
+}
+bool HeadlessProcess::OpenDocument(const std::string &file, const std::string &arguments) {
+  Record("open: " + EscapeDialogText(arguments.empty() ? file : file + " " + arguments));
+  return true;
+}
+
 void HeadlessDialogs::ShowMessage(const std::string &text) {
   Record("message", text);
   TakeAnswer({DialogAnswerKind::Ok}, "a message box");

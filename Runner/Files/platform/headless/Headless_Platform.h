@@ -42,6 +42,21 @@ class HeadlessDialogs : public IDialogs {
                                          const char *dialog);
 };
 
+// A process that starts nothing: each program or document it is asked for becomes one line
+// "program: COMMAND LINE" or "open: FILE ARGUMENTS" (escaped as the dialogs' lines), passed
+// to the sink and kept in `Log`, and counts as started.
+class HeadlessProcess : public SystemProcess {
+ public:
+  std::vector<std::string> Log;
+  std::function<void(const std::string &line)> Sink;
+  bool StartProgram(const std::string &commandLine, bool wait,
+                    const std::function<void()> &whileWaiting) override;
+  bool OpenDocument(const std::string &file, const std::string &arguments) override;
+
+ private:
+  void Record(const std::string &line);
+};
+
 class HeadlessLoadingWindow : public ILoadingWindow {
  public:
   bool Visible = false;
@@ -86,7 +101,7 @@ class HeadlessPlatform {
   HeadlessJoystick Joystick;
   HeadlessWindow Window;
   HeadlessSound Sound;
-  SystemProcess Process;
+  HeadlessProcess Process;
   std::unique_ptr<SqliteStore> Store;
 
  private:
