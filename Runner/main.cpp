@@ -15,7 +15,6 @@
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
-#include "platform/qt/Qt_Store.h"
 #include "runtime/Run_Main.h"
 
 namespace {

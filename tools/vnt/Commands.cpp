@@ -6,6 +6,7 @@ int RunInfo(const CommandArguments &arguments);
 int RunCheck(const CommandArguments &arguments);
 int RunEval(const CommandArguments &arguments);
 int RunPlay(const CommandArguments &arguments);
+int RunStore(const CommandArguments &arguments);
 
 const std::vector<VntCommand> &VntCommands() {
   static const std::vector<VntCommand> commands = {
@@ -15,6 +16,7 @@ const std::vector<VntCommand> &VntCommands() {
       {"check", "list every syntax error in a game's code", RunCheck},
       {"eval", "evaluate one expression", RunEval},
       {"play", "play a game without a window, deterministically", RunPlay},
+      {"store", "look into and change the values games keep between runs", RunStore},
   };
   return commands;
 }

@@ -38,3 +38,12 @@ class IStore {
 // Where the runner keeps its own values in the store.
 inline constexpr const char *PreferencesKey = "Software/Vantor 4/Preferences";
 inline constexpr const char *SecureModeValue = "Warning";  // boolean; secure mode when true
+
+// Whether the preference switches secure mode on: a number above 0; off when missing.
+inline bool SecureModePreference(IStore &store) {
+  std::optional<StoreValue> value = store.Read(PreferencesKey, SecureModeValue);
+  if (!value) return false;
+  if (const int64_t *whole = std::get_if<int64_t>(&*value)) return *whole > 0;
+  if (const double *real = std::get_if<double>(&*value)) return *real > 0;
+  return false;
+}

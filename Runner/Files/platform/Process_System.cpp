@@ -34,6 +34,15 @@ void ReapLater(pid_t child) {
 
 }  // namespace
 
+std::string PlayerStorePath() {
+  auto absolute = [](const char *path) { return path && path[0] == '/'; };
+  const char *config = getenv("XDG_CONFIG_HOME");
+  if (absolute(config)) return (std::filesystem::path(config) / "vantor/store.sqlite").string();
+  const char *home = getenv("HOME");
+  if (absolute(home)) return (std::filesystem::path(home) / ".config/vantor/store.sqlite").string();
+  return {};
+}
+
 std::vector<std::string> SplitCommandLine(const std::string &commandLine) {
   std::vector<std::string> words;
   std::string word;

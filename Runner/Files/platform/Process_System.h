@@ -2,6 +2,10 @@
 
 #include "platform/Platform_Process.h"
 
+// The user's store of game values: $XDG_CONFIG_HOME/vantor/store.sqlite, or
+// ~/.config/vantor/store.sqlite; empty when neither folder is known.
+std::string PlayerStorePath();
+
 // The process as the system keeps it. Both platforms use it: relative file names mean the
 // same in the player and in headless runs.
 class SystemProcess : public IProcess {

@@ -340,14 +340,8 @@ GAME_FUNCTION(ExecuteShellFunction) {
 bool SecureMode() {
   FileStateRecord &state = FileState();
   if (!state.Secure) {
-    state.Secure = false;
-    if (IStore *store = CurrentPlatform().Store) {
-      std::optional<StoreValue> value = store->Read(PreferencesKey, SecureModeValue);
-      if (value) {
-        if (const int64_t *whole = std::get_if<int64_t>(&*value)) state.Secure = *whole > 0;
-        if (const double *real = std::get_if<double>(&*value)) state.Secure = *real > 0;
-      }
-    }
+    IStore *store = CurrentPlatform().Store;
+    state.Secure = store && SecureModePreference(*store);
   }
   return *state.Secure;
 }

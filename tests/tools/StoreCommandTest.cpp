@@ -1,0 +1,81 @@
+// vnt store: the registry's stand-in seen and changed from the command line.
+#include <fstream>
+
+#include "ToolTest.h"
+
+namespace {
+
+using namespace tooltest;
+
+class StoreCommand : public ToolTest {
+ protected:
+  CommandResult Store(std::vector<std::string> words) {
+    words.insert(words.begin(), {"--store", Path("store.sqlite").string()});
+    return RunVnt("store", words);
+  }
+};
+
+TEST_F(StoreCommand, SetsListsGetsAndDeletesTypedValues) {
+  const std::string key = "Software/Vantor 4/77";
+  EXPECT_EQ(Store({"set", key, "Name1", "--string", "Ann\rB"}).Status, 0);
+  EXPECT_EQ(Store({"set", key, "Value1", "--integer", "1200"}).Status, 0);
+  EXPECT_EQ(Store({"set", key, "speed", "--real", "0.25"}).Status, 0);
+  EXPECT_EQ(Store({"set", "Software/Vantor 4/770", "x", "--real", "1"}).Status, 0);
+
+  CommandResult list = Store({"list", key});
+  EXPECT_EQ(list.Status, 0);
+  // Only the key and the keys below it, not a key that merely starts with the same text;
+  // names in the store's order, which ignores case as the registry does.
+  EXPECT_EQ(list.Out,
+            "Software/Vantor 4/77\tName1\tstring\tAnn\\rB\n"
+            "Software/Vantor 4/77\tspeed\treal\t0.25\n"
+            "Software/Vantor 4/77\tValue1\tinteger\t1200\n");
+  EXPECT_EQ(Store({"get", key, "Value1"}).Out, "1200\n");
+
+  CommandResult missing = Store({"get", key, "Nobody"});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("no value Nobody"), std::string::npos);
+
+  EXPECT_EQ(Store({"delete", key, "speed"}).Status, 0);
+  EXPECT_EQ(Store({"get", key, "speed"}).Status, 1);
+  EXPECT_EQ(Store({"delete", key}).Status, 0);  // the rest of the key
+  EXPECT_EQ(Store({"list", key}).Out, "");
+  EXPECT_EQ(Store({"delete", key}).Status, 1);  // nothing left
+  EXPECT_EQ(Store({"list"}).Out, "Software/Vantor 4/770\tx\treal\t1\n");
+}
+
+TEST_F(StoreCommand, SwitchesSecureMode) {
+  EXPECT_EQ(Store({"secure-mode", "show"}).Out, "off\n");  // no preference: off
+  EXPECT_EQ(Store({"secure-mode", "on"}).Status, 0);
+  EXPECT_EQ(Store({"secure-mode", "show"}).Out, "on\n");
+  EXPECT_EQ(Store({"get", "Software/Vantor 4/Preferences", "Warning"}).Out, "1\n");
+  EXPECT_EQ(Store({"secure-mode", "off"}).Status, 0);
+  EXPECT_EQ(Store({"secure-mode", "show"}).Out, "off\n");
+}
+
+TEST_F(StoreCommand, BadCommandLinesAndUnusableStores) {
+  for (std::vector<std::string> words :
+       std::vector<std::vector<std::string>>{{},
+                                             {"fetch"},
+                                             {"get", "key"},
+                                             {"set", "key", "name", "--real", "fast"},
+                                             {"set", "key", "name", "--number", "1"},
+                                             {"secure-mode", "maybe"},
+                                             {"list", "a", "b"}}) {
+    CommandResult result = Store(words);
+    EXPECT_EQ(result.Status, 2) << (words.empty() ? "" : words[0]);
+    EXPECT_NE(result.Err.find("usage: vnt store"), std::string::npos);
+  }
+  EXPECT_EQ(RunVnt("store", {"--store"}).Status, 2);
+
+  // A file that is not a store is refused with a message, and left as it was.
+  std::ofstream(Path("broken.sqlite")) << "not a database at all, just some text";
+  CommandResult broken = RunVnt("store", {"--store", Path("broken.sqlite").string(), "list"});
+  EXPECT_EQ(broken.Status, 1);
+  EXPECT_NE(broken.Err.find("cannot use the store"), std::string::npos);
+  std::ifstream in(Path("broken.sqlite"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "not a database at all, just some text");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// vnt store: looks into and changes the store that stands in for the registry.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "Commands.h"
+#include "platform/Platform_Store.h"
+#include "platform/Process_System.h"
+#include "platform/Store_Sqlite.h"
+#include "platform/headless/Headless_Platform.h"
+
+namespace {
+
+const char *StoreUsage() {
+  return "usage: vnt store [--store FILE] COMMAND ...\n"
+         "\n"
+         "Looks into the values games keep between runs (their registry), in the user's store\n"
+         "($XDG_CONFIG_HOME/vantor/store.sqlite) or in FILE.\n"
+         "\n"
+         "Commands:\n"
+         "  list [KEYPATH]                       every value, or those under KEYPATH\n"
+         "  get KEYPATH NAME                     one value\n"
+         "  set KEYPATH NAME --string S|--real R|--integer N\n"
+         "  delete KEYPATH [NAME]                one value, or every value of the key\n"
+         "  secure-mode on|off|show              the preference that switches secure mode\n"
+         "\n"
+         "A game's values live under \"Software/Vantor 4/GAMEID\". Lines of list: KEYPATH,\n"
+         "NAME, TYPE and VALUE separated by tabs; texts escaped as in vnt play.\n"
+         "Exit status: 0 done, 1 no such value or the store cannot be used, 2 bad command line.\n";
+}
+
+int BadCommandLine(const std::string &reason) {
+  std::fprintf(stderr, "vnt store: %s\n%s", reason.c_str(), StoreUsage());
+  return 2;
+}
+
+std::string Show(const StoreValue &value) {
+  if (const std::string *text = std::get_if<std::string>(&value)) return EscapeDialogText(*text);
+  if (const int64_t *whole = std::get_if<int64_t>(&value)) return std::to_string(*whole);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", std::get<double>(value));
+  return text;
+}
+
+const char *TypeName(const StoreValue &value) {
+  return std::holds_alternative<std::string>(value) ? "string"
+         : std::holds_alternative<double>(value)    ? "real"
+                                                    : "integer";
+}
+
+bool UnderKey(const std::string &key, const std::string &prefix) {
+  return prefix.empty() || key == prefix ||
+         (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+          key[prefix.size()] == '/');
+}
+
+std::optional<StoreValue> ParseValue(const std::string &option, const std::string &text) {
+  if (option == "--string") return StoreValue(text);
+  char *end = nullptr;
+  if (option == "--real") {
+    double real = std::strtod(text.c_str(), &end);
+    if (!text.empty() && *end == '\0') return StoreValue(real);
+  } else if (option == "--integer") {
+    long long whole = std::strtoll(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0') return StoreValue(int64_t(whole));
+  }
+  return std::nullopt;
+}
+
+int Failed(SqliteStore &store, const std::string &what) {
+  std::fprintf(stderr, "vnt store: %s%s%s\n", what.c_str(), store.LastError().empty() ? "" : ": ",
+               store.LastError().c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunStore(const CommandArguments &arguments) {
+  CommandArguments words;
+  std::string storeFile;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string &word = arguments[i];
+    if (word == "--help" || word == "-h") {
+      std::fputs(StoreUsage(), stdout);
+      return 0;
+    }
+    if (word == "--store") {
+      if (i + 1 >= arguments.size()) return BadCommandLine("--store needs a file");
+      storeFile = arguments[++i];
+    } else {
+      words.push_back(word);
+    }
+  }
+  if (words.empty()) return BadCommandLine("a command is missing");
+  const std::string &command = words[0];
+  size_t count = words.size() - 1;
+  bool known = (command == "list" && count <= 1) || (command == "get" && count == 2) ||
+               (command == "set" && count == 4) ||
+               (command == "delete" && (count == 1 || count == 2)) ||
+               (command == "secure-mode" && count == 1);
+  if (!known) return BadCommandLine("'" + command + "' with these arguments is not a command");
+  if (command == "secure-mode" && words[1] != "on" && words[1] != "off" && words[1] != "show")
+    return BadCommandLine("secure-mode takes on, off or show");
+  std::optional<StoreValue> newValue;
+  if (command == "set") {
+    newValue = ParseValue(words[3], words[4]);
+    if (!newValue) return BadCommandLine("set takes --string S, --real R or --integer N");
+  }
+
+  if (storeFile.empty()) storeFile = PlayerStorePath();
+  if (storeFile.empty()) {
+    std::fprintf(stderr, "vnt store: no store: neither XDG_CONFIG_HOME nor HOME is set\n");
+    return 1;
+  }
+  SqliteStore store(storeFile);
+  if (!store.Check()) return Failed(store, "cannot use the store " + storeFile);
+
+  if (command == "list") {
+    std::string prefix = count == 1 ? words[1] : std::string();
+    for (const StoreEntry &entry : store.Entries()) {
+      if (!UnderKey(entry.Key, prefix)) continue;
+      std::printf("%s\t%s\t%s\t%s\n", EscapeDialogText(entry.Key).c_str(),
+                  EscapeDialogText(entry.Name).c_str(), TypeName(entry.Value),
+                  Show(entry.Value).c_str());
+    }
+    return 0;
+  }
+  if (command == "get") {
+    std::optional<StoreValue> value = store.Read(words[1], words[2]);
+    if (!value) {
+      std::fprintf(stderr, "vnt store: no value %s under %s\n", words[2].c_str(), words[1].c_str());
+      return 1;
+    }
+    std::printf("%s\n", Show(*value).c_str());
+    return 0;
+  }
+  if (command == "set") {
+    if (!store.Write(words[1], words[2], *newValue)) return Failed(store, "cannot write");
+    return 0;
+  }
+  if (command == "delete") {
+    bool any = false;
+    for (const StoreEntry &entry : store.Entries()) {
+      if (entry.Key != words[1] || (count == 2 && entry.Name != words[2])) continue;
+      if (!store.Delete(entry.Key, entry.Name)) return Failed(store, "cannot delete");
+      any = true;
+    }
+    if (!any) {
+      std::fprintf(stderr, "vnt store: nothing to delete under %s\n", words[1].c_str());
+      return 1;
+    }
+    return 0;
+  }
+  // secure-mode
+  if (words[1] == "show") {
+    std::printf("%s\n", SecureModePreference(store) ? "on" : "off");
+    return 0;
+  }
+  if (!store.Write(PreferencesKey, SecureModeValue, StoreValue(int64_t(words[1] == "on" ? 1 : 0))))
+    return Failed(store, "cannot write");
+  return 0;
+}
