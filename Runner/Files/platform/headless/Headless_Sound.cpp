@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Sound/Sound_Class.h"
+#include "Sound/Sound_Main.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ HeadlessSound::State &HeadlessSound::Player(int32_t index, const CSound &sound) 
   if (!state.HasPlayer) {
     state = State();
     state.HasPlayer = true;
-    state.LengthMs = IsWave(sound) ? WaveLengthMs(sound.Data.data(), sound.Data.size()) : -1;
+    const std::vector<uint8_t> bytes = SoundBytes(sound);
+    state.Usable = !bytes.empty();
+    state.LengthMs = IsWave(sound) ? WaveLengthMs(bytes.data(), bytes.size()) : -1;
   }
   return state;
 }
@@ -55,6 +58,7 @@ bool HeadlessSound::TakesEffects(const CSound &sound) const {
 
 void HeadlessSound::Play(int32_t index, const CSound &sound, bool loop) {
   State &state = Player(index, sound);
+  if (!state.Usable) return;
   state.Playing = true;
   state.Looping = loop;
   state.StartTick = Now();

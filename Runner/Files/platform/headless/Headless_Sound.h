@@ -15,6 +15,7 @@ class HeadlessSound : public ISoundDevice {
  public:
   struct State {
     bool HasPlayer = false;
+    bool Usable = false;  // the sound's file could be read; a sound that is not plays silent
     bool Playing = false;
     bool Looping = false;
     int32_t Plays = 0;

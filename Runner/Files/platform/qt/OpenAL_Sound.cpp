@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Sound/Sound_Class.h"
+#include "Sound/Sound_Main.h"
 #include "Sound/Sound_Wave.h"
 
 namespace {
@@ -145,7 +146,8 @@ OpenALSound::Player &OpenALSound::Ensure(int32_t index, const CSound &sound) {
 
 void OpenALSound::Build(Player &player, const CSound &sound) {
   if (!IsWave(sound)) return;
-  WaveFile wave = ReadWave(sound.Data.data(), sound.Data.size());
+  const std::vector<uint8_t> bytes = SoundBytes(sound);
+  WaveFile wave = ReadWave(bytes.data(), bytes.size());
   std::vector<float> sides[2];
   if (wave.Error != WaveError::None || !SplitChannels(wave, sides)) return;
   Use();
