@@ -70,6 +70,9 @@
 // The sound device (OpenAL) and joysticks (SDL).
 #pragma GCC poison alcOpenDevice alcLoopbackOpenDeviceSOFT alcCreateContext
 #pragma GCC poison alcMakeContextCurrent alGenSources alGenBuffers alBufferData alSourcePlay
+// Media decoding (libsndfile, FluidSynth) is the sound device's too.
+#pragma GCC poison sf_open sf_open_virtual sf_readf_float new_fluid_settings new_fluid_synth
+#pragma GCC poison new_fluid_player fluid_synth_sfload
 #pragma GCC poison SDL_Init SDL_InitSubSystem SDL_NumJoysticks SDL_JoystickOpen
 #pragma GCC poison SDL_JoystickGetAxis SDL_JoystickGetButton SDL_PollEvent SDL_GetTicks
 #pragma GCC poison SDL_Delay

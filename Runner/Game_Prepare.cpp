@@ -1,6 +1,7 @@
 #include "Game_Prepare.h"
 
 #include "Runner_Register.h"
+#include "Sound/Sound_Main.h"
 #include "graphics/Graphics_Main.h"
 #include "graphics/Graphics_Sprites.h"
 #include "platform/Platform.h"
@@ -43,11 +44,14 @@ bool CompileObjectActions(CGameData &game) {
   return true;
 }
 
-// Sounds are written out by their subsystem when it arrives; until then this step has
-// nothing to do and succeeds.
-bool PrepareSounds(CGameData &) {
+// Nothing here fails the loading: a sound that cannot be written out plays silent.
+bool PrepareSounds(CGameData &game) {
+  Platform &platform = CurrentPlatform();
+  const std::string folder = platform.Process ? platform.Process->TemporaryFolder() : std::string();
+  PrepareSoundFiles(game.Sounds, folder, platform.Sound);
   return true;
 }
+
 bool InitializeDisplay(CGameData &game) {
   const GameSettings &settings = game.Settings;
   // The window's handlers start from a clean input state.

@@ -42,8 +42,6 @@ TEST(HeadlessSound, AWavePlayedOnceStopsAfterItsLengthAndLoopsDoNot) {
   device.Clock = &clock;
   CSound wave = Sound(".WAV", false, Wave(100));
   CSound music = Sound(".mid", false, {'M', 'T', 'h', 'd'});
-  EXPECT_EQ(WaveLengthMs(wave.Data.data(), wave.Data.size()), 100);
-  EXPECT_EQ(WaveLengthMs(music.Data.data(), music.Data.size()), -1);
   EXPECT_FALSE(device.IsPlaying(0, wave));
   device.Play(0, wave, false);
   device.Play(1, music, false);
@@ -60,6 +58,44 @@ TEST(HeadlessSound, AWavePlayedOnceStopsAfterItsLengthAndLoopsDoNot) {
   EXPECT_EQ(device.Find(0)->Plays, 2);
   device.Discard(0);
   EXPECT_EQ(device.Find(0), nullptr);
+}
+
+// The wave reader decides: what it refuses is silent, what it reads plays for its length.
+TEST(HeadlessSound, WavesPlayForTheLengthTheWaveReaderFinds) {
+  struct Case {
+    const char *what;
+    std::vector<uint8_t> data;
+    int64_t lengthMs;  // -1: silent
+  };
+  std::vector<uint8_t> noData = Wave(30);
+  noData[noData.size() - 30 - 8] = 'x';  // the "data" chunk's id spoiled
+  std::vector<uint8_t> cut = Wave(30);
+  cut.resize(cut.size() - 1);
+  std::vector<uint8_t> silentRate = Wave(30);
+  for (size_t i = 28; i < 32; ++i) silentRate[i] = 0;  // average bytes per second
+  const Case cases[] = {
+      {"plain", Wave(30), 30},          {"empty data", Wave(0), 0},
+      {"no data chunk", noData, -1},    {"data cut short", cut, -1},
+      {"no byte rate", silentRate, -1}, {"not a wave", {'M', 'T', 'h', 'd'}, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessClock clock;
+    HeadlessSound device;
+    device.Clock = &clock;
+    CSound sound = Sound(".wav", false, c.data);
+    device.Play(0, sound, false);
+    if (c.lengthMs < 0) {
+      EXPECT_FALSE(device.IsPlaying(0, sound));
+      continue;
+    }
+    if (c.lengthMs > 0) {
+      clock.Advance(c.lengthMs - 1);
+      EXPECT_TRUE(device.IsPlaying(0, sound));
+      clock.Advance(1);
+    }
+    EXPECT_FALSE(device.IsPlaying(0, sound));
+  }
 }
 
 TEST(HeadlessSound, OnlyWavesWithEffectsTakeVolumePanAndFrequency) {

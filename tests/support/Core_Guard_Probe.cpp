@@ -16,6 +16,8 @@ class QFileDialog;                  // refused
 class QElapsedTimer;                // refused
 int SDL_Init(int);                  // refused
 void *alcOpenDevice(const char *);  // refused
+void *sf_open_virtual(void *);      // refused
+void *new_fluid_synth(void *);      // refused
 
 int64_t Reach() {
   int64_t sum = 0;

@@ -1,14 +1,10 @@
 #include "platform/headless/Headless_Sound.h"
 
-#include <cstring>
-
 #include "Sound/Sound_Class.h"
+#include "Sound/Sound_Main.h"
+#include "Sound/Sound_Wave.h"
 
 namespace {
-
-uint32_t Little32(const uint8_t *p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool IsWave(const CSound &sound) {
   const std::string &type = sound.FileType;
@@ -20,31 +16,21 @@ bool IsWave(const CSound &sound) {
 
 }  // namespace
 
-int64_t WaveLengthMs(const uint8_t *data, size_t size) {
-  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-    return -1;
-  uint32_t bytesPerSecond = 0;
-  size_t at = 12;
-  while (at + 8 <= size) {
-    uint32_t length = Little32(data + at + 4);
-    const uint8_t *body = data + at + 8;
-    if (std::memcmp(data + at, "fmt ", 4) == 0 && length >= 16 && at + 8 + 16 <= size)
-      bytesPerSecond = Little32(body + 8);
-    if (std::memcmp(data + at, "data", 4) == 0) {
-      if (bytesPerSecond == 0) return -1;
-      return int64_t(length) * 1000 / bytesPerSecond;
-    }
-    at += 8 + size_t(length) + (length & 1);
-  }
-  return -1;
-}
-
 HeadlessSound::State &HeadlessSound::Player(int32_t index, const CSound &sound) {
   State &state = states_[index];
   if (!state.HasPlayer) {
     state = State();
     state.HasPlayer = true;
-    state.LengthMs = IsWave(sound) ? WaveLengthMs(sound.Data.data(), sound.Data.size()) : -1;
+    const std::vector<uint8_t> bytes = SoundBytes(sound);
+    if (!IsWave(sound)) {
+      state.Usable = !bytes.empty();
+    } else {
+      // The same reader as the device with speakers: a wave it refuses is silent here too.
+      WaveFile wave = ReadWave(bytes.data(), bytes.size());
+      const uint32_t perSecond = wave.Format.AverageBytesPerSecond;
+      state.Usable = wave.Error == WaveError::None && perSecond > 0;
+      if (state.Usable) state.LengthMs = int64_t(wave.Data.size()) * 1000 / perSecond;
+    }
   }
   return state;
 }
@@ -55,6 +41,7 @@ bool HeadlessSound::TakesEffects(const CSound &sound) const {
 
 void HeadlessSound::Play(int32_t index, const CSound &sound, bool loop) {
   State &state = Player(index, sound);
+  if (!state.Usable) return;
   state.Playing = true;
   state.Looping = loop;
   state.StartTick = Now();

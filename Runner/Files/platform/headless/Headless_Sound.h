@@ -10,11 +10,13 @@
 // A sound device that makes no noise but keeps each sound's state, so that a game asking
 // whether a sound plays gets a true answer. A wave sound played once stops when its
 // length (from the file's format and data size) has passed on the clock; any other
-// sound, and a wave whose length cannot be read, plays until it is stopped.
+// sound plays until it is stopped. A wave the wave reader refuses, and a sound whose file
+// cannot be read, play silent.
 class HeadlessSound : public ISoundDevice {
  public:
   struct State {
     bool HasPlayer = false;
+    bool Usable = false;  // the sound's file could be read; a sound that is not plays silent
     bool Playing = false;
     bool Looping = false;
     int32_t Plays = 0;
@@ -48,7 +50,3 @@ class HeadlessSound : public ISoundDevice {
 
   std::map<int32_t, State> states_;
 };
-
-// The playing time of a RIFF wave file in milliseconds: its data size over the average
-// bytes per second of its format; -1 when the data is not such a file.
-int64_t WaveLengthMs(const uint8_t *data, size_t size);

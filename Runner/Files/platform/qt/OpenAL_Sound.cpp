@@ -4,12 +4,16 @@
 #include <alc.h>
 #include <alext.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "Sound/Sound_Class.h"
+#include "Sound/Sound_Main.h"
 #include "Sound/Sound_Wave.h"
+#include "platform/qt/Media_Decode.h"
 
 namespace {
 
@@ -81,6 +85,14 @@ OpenALSound::OpenALSound(ALCdevice *device, ALCcontext *context, bool loopback)
   Use();
   // Levels are set per channel; distance must not change them.
   alDistanceModel(AL_NONE);
+  ALCint rate = 0;
+  alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
+  if (rate > 0) rate_ = rate;
+  if (!loopback_ && QCoreApplication::instance()) {
+    ticker_ = std::make_unique<QTimer>();
+    QObject::connect(ticker_.get(), &QTimer::timeout, [this] { Tick(); });
+    ticker_->start(5);
+  }
 }
 
 std::unique_ptr<OpenALSound> OpenALSound::OpenDefault() {
@@ -119,6 +131,7 @@ std::unique_ptr<OpenALSound> OpenALSound::OpenLoopback(int rate) {
 }
 
 OpenALSound::~OpenALSound() {
+  ticker_.reset();
   Use();
   for (auto &entry : players_) Free(entry.second);
   alcMakeContextCurrent(nullptr);
@@ -134,7 +147,44 @@ void OpenALSound::Render(float *out, int frames) {
   if (!loopback_) return;
   static auto render =
       reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  render(device_, out, frames);
+  // Mixing stops at each due tick so that the restart falls on its exact frame.
+  while (frames > 0) {
+    int64_t until = rendered_ + frames;
+    for (const auto &entry : players_) {
+      const Player &player = entry.second;
+      if (!player.TimerOn) continue;
+      int64_t due = int64_t(std::ceil(player.NextTickMs * rate_ / 1000.0));
+      until = std::clamp(due, rendered_, until);
+    }
+    if (until > rendered_) {
+      int count = int(until - rendered_);
+      render(device_, out, count);
+      out += size_t(count) * 2;
+      frames -= count;
+      rendered_ = until;
+    }
+    Tick();
+  }
+}
+
+double OpenALSound::NowMs() const {
+  if (loopback_) return double(rendered_) * 1000.0 / rate_;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+      .count();
+}
+
+void OpenALSound::Tick() {
+  const double now = NowMs();
+  for (auto &entry : players_) {
+    Player &player = entry.second;
+    if (!player.TimerOn || now < player.NextTickMs) continue;
+    // A timer that fell behind fires once, as a late timer does.
+    while (player.NextTickMs <= now) player.NextTickMs += double(player.LengthMs);
+    Use();
+    alSourceStop(player.MediaSource);
+    alSourceRewind(player.MediaSource);
+    alSourcePlay(player.MediaSource);
+  }
 }
 
 OpenALSound::Player &OpenALSound::Ensure(int32_t index, const CSound &sound) {
@@ -143,9 +193,32 @@ OpenALSound::Player &OpenALSound::Ensure(int32_t index, const CSound &sound) {
   return it->second;
 }
 
+void OpenALSound::BuildMedia(Player &player, const std::vector<uint8_t> &bytes) {
+  DecodedMedia media = DecodeMedia(bytes, uint32_t(rate_));
+  if (media.Frames.empty()) return;
+  Use();
+  alGetError();
+  player.Media = true;
+  alGenBuffers(1, &player.MediaBuffer);
+  alBufferData(player.MediaBuffer, AL_FORMAT_STEREO_FLOAT32, media.Frames.data(),
+               ALsizei(media.Frames.size() * sizeof(float)), ALsizei(media.Rate));
+  alGenSources(1, &player.MediaSource);
+  alSourcei(player.MediaSource, AL_BUFFER, ALint(player.MediaBuffer));
+  alSourcei(player.MediaSource, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  alSourcei(player.MediaSource, AL_SOURCE_RELATIVE, AL_TRUE);
+  // The length a media player gives in milliseconds: whole ones.
+  player.LengthMs = int64_t(media.Frames.size() / 2) * 1000 / media.Rate;
+  player.Usable = alGetError() == AL_NO_ERROR;
+  if (!player.Usable) Free(player);
+}
+
 void OpenALSound::Build(Player &player, const CSound &sound) {
-  if (!IsWave(sound)) return;
-  WaveFile wave = ReadWave(sound.Data.data(), sound.Data.size());
+  const std::vector<uint8_t> bytes = SoundBytes(sound);
+  if (!IsWave(sound)) {
+    BuildMedia(player, bytes);
+    return;
+  }
+  WaveFile wave = ReadWave(bytes.data(), bytes.size());
   std::vector<float> sides[2];
   if (wave.Error != WaveError::None || !SplitChannels(wave, sides)) return;
   Use();
@@ -179,6 +252,13 @@ void OpenALSound::Free(Player &player) {
   player.Copies.clear();
   if (player.Buffers[0]) alDeleteBuffers(2, player.Buffers);
   player.Buffers[0] = player.Buffers[1] = 0;
+  if (player.MediaSource) {
+    alSourceStop(player.MediaSource);
+    alDeleteSources(1, &player.MediaSource);
+  }
+  if (player.MediaBuffer) alDeleteBuffers(1, &player.MediaBuffer);
+  player.MediaSource = player.MediaBuffer = 0;
+  player.TimerOn = false;
   player.Usable = false;
 }
 
@@ -193,6 +273,11 @@ void OpenALSound::ApplyLevels(const Player &player) {
 }
 
 bool OpenALSound::Playing(const Player &player) const {
+  if (player.Media) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(player.MediaSource, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+  }
   for (const Copy &copy : player.Copies)
     for (ALuint source : copy.Sources) {
       ALint state = AL_STOPPED;
@@ -206,6 +291,14 @@ void OpenALSound::Play(int32_t index, const CSound &sound, bool loop) {
   Player &player = Ensure(index, sound);
   if (!player.Usable) return;
   Use();
+  if (player.Media) {
+    alSourceStop(player.MediaSource);
+    alSourceRewind(player.MediaSource);
+    alSourcePlay(player.MediaSource);
+    player.TimerOn = loop && player.LengthMs > 0;
+    player.NextTickMs = NowMs() + double(player.LengthMs);
+    return;
+  }
   player.Current = (player.Current + 1) % int32_t(player.Copies.size());
   Copy &copy = player.Copies[size_t(player.Current)];
   alSourceStopv(2, copy.Sources);
@@ -219,6 +312,8 @@ void OpenALSound::Stop(int32_t index, const CSound &) {
   auto it = players_.find(index);
   if (it == players_.end() || !it->second.Usable) return;
   Use();
+  // The loop timer keeps running: its next tick plays the media again.
+  if (it->second.Media) alSourceStop(it->second.MediaSource);
   for (Copy &copy : it->second.Copies) alSourceStopv(2, copy.Sources);
 }
 

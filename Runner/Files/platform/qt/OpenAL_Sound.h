@@ -2,6 +2,7 @@
 
 #include <alc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,11 +10,19 @@
 
 #include "platform/Platform_Sound.h"
 
+class QTimer;
+
 // The sound device of the player, on OpenAL. A wave sound gets 1 to 16 copies that share
 // its samples, so that it can overlap itself; each play takes the copy after the last one
 // used. Volume, pan and frequency follow the script's mappings to hundredths of a decibel
-// and hertz, and reach only sounds made with effects. Sounds that are not waves (music,
-// MIDI, other media) and waves that cannot be read play silent.
+// and hertz, and reach only sounds made with effects. Waves that cannot be read play silent.
+//
+// Every other sound is media: decoded whole (MIDI rendered with the General MIDI sound
+// font) and played by one source. A looping play arms a loop timer of the media's length
+// that rewinds and plays it on each tick, so a stop does not end the loop: the next tick
+// starts the music again. The timer runs on the device's clock: the frames mixed for a
+// loopback device (ticks fall on exact frames), else the wall clock, polled on the
+// user-interface thread.
 class OpenALSound : public ISoundDevice {
  public:
   // The system's default output; null when none opens.
@@ -25,6 +34,8 @@ class OpenALSound : public ISoundDevice {
 
   // Loopback only: mixes the next `frames` frames, left and right interleaved.
   void Render(float *out, int frames);
+  // Runs the loop timers that are due.
+  void Tick();
 
   void Play(int32_t index, const CSound &sound, bool loop) override;
   void Stop(int32_t index, const CSound &sound) override;
@@ -54,12 +65,20 @@ class OpenALSound : public ISoundDevice {
     int32_t Current = 0;
     int32_t Volume = 0;  // hundredths of a decibel
     int32_t Pan = 0;
+    bool Media = false;
+    unsigned MediaBuffer = 0;
+    unsigned MediaSource = 0;
+    int64_t LengthMs = 0;
+    bool TimerOn = false;
+    double NextTickMs = 0;
   };
 
   OpenALSound(ALCdevice *device, ALCcontext *context, bool loopback);
   void Use() const;
   Player &Ensure(int32_t index, const CSound &sound);
   void Build(Player &player, const CSound &sound);
+  void BuildMedia(Player &player, const std::vector<uint8_t> &bytes);
+  double NowMs() const;
   void Free(Player &player);
   void ApplyLevels(const Player &player);
   bool Playing(const Player &player) const;
@@ -67,6 +86,10 @@ class OpenALSound : public ISoundDevice {
   ALCdevice *device_;
   ALCcontext *context_;
   bool loopback_;
+  int rate_ = 44100;
+  int64_t rendered_ = 0;  // loopback: the frames mixed so far
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::unique_ptr<QTimer> ticker_;
   std::map<int32_t, Player> players_;
 };
 
