@@ -1,6 +1,9 @@
 #include "Sound/Sound_Wave.h"
 
 #include <cstring>
+#include <string>
+
+#include "Sound/Sound_Class.h"
 
 namespace {
 
@@ -90,4 +93,12 @@ WaveFile ReadWave(const uint8_t *bytes, size_t size) {
   if (uint64_t(data.Body) + data.Size > size) return Failed(WaveError::Corrupt);
   wave.Data.assign(bytes + data.Body, bytes + data.Body + data.Size);
   return wave;
+}
+
+bool IsWave(const CSound &sound) {
+  const std::string &type = sound.FileType;
+  if (type.size() != 4 || type[0] != '.') return false;
+  for (size_t i = 1; i < 4; ++i)
+    if ((type[i] | 0x20) != "wav"[i - 1]) return false;
+  return true;
 }

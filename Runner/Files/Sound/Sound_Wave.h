@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+class CSound;
+
 // The format record of a wave file: its first 16 bytes, and for a format other than PCM the
 // extra bytes that follow its size.
 struct WaveFormat {
@@ -31,3 +33,7 @@ struct WaveFile {
 
 // Reads a RIFF wave file held in memory.
 WaveFile ReadWave(const uint8_t *bytes, size_t size);
+
+// Whether a sound is a wave file, by its file type (".wav" in any case); the other sounds
+// are media for the media player.
+bool IsWave(const CSound &sound);

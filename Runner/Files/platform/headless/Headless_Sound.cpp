@@ -4,17 +4,7 @@
 #include "Sound/Sound_Main.h"
 #include "Sound/Sound_Wave.h"
 
-namespace {
-
-bool IsWave(const CSound &sound) {
-  const std::string &type = sound.FileType;
-  if (type.size() != 4 || type[0] != '.') return false;
-  for (size_t i = 1; i < 4; ++i)
-    if ((type[i] | 0x20) != "wav"[i - 1]) return false;
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 HeadlessSound::State &HeadlessSound::Player(int32_t index, const CSound &sound) {
   State &state = states_[index];

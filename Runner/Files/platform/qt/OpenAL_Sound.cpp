@@ -28,14 +28,6 @@ double Gain(int32_t hundredthsOfDecibel) {
   return std::pow(10.0, hundredthsOfDecibel / 2000.0);
 }
 
-bool IsWave(const CSound &sound) {
-  const std::string &type = sound.FileType;
-  if (type.size() != 4 || type[0] != '.') return false;
-  for (size_t i = 1; i < 4; ++i)
-    if ((type[i] | 0x20) != "wav"[i - 1]) return false;
-  return true;
-}
-
 // The samples as floats, one channel of each frame kept, the other silent: the left and the
 // right source each play one of these with their own gain.
 bool SplitChannels(const WaveFile &wave, std::vector<float> (&sides)[2]) {
