@@ -46,9 +46,7 @@ bool CompileObjectActions(CGameData &game) {
 
 // Nothing here fails the loading: a sound that cannot be written out plays silent.
 bool PrepareSounds(CGameData &game) {
-  Platform &platform = CurrentPlatform();
-  const std::string folder = platform.Process ? platform.Process->TemporaryFolder() : std::string();
-  PrepareSoundFiles(game.Sounds, folder, platform.Sound);
+  PrepareSoundFiles(game.Sounds, TemporaryFolder(), CurrentPlatform().Sound);
   return true;
 }
 
@@ -63,8 +61,7 @@ bool InitializeDisplay(CGameData &game) {
     return false;
   // Load-on-use strips wait in the process's temporary folder; without one they stay in
   // memory.
-  IProcess *process = CurrentPlatform().Process;
-  SetImageFolder(process ? process->TemporaryFolder() : std::string());
+  SetImageFolder(TemporaryFolder());
   BuildImageCaches(game);
   SelectViewRegion(-1);
   return true;

@@ -4,9 +4,13 @@ namespace {
 Platform current;
 }
 
-Platform &CurrentPlatform() { return current; }
+Platform &CurrentPlatform() {
+  return current;
+}
 
-void SetCurrentPlatform(const Platform &platform) { current = platform; }
+void SetCurrentPlatform(const Platform &platform) {
+  current = platform;
+}
 
 void ShowMessage(const std::string &text) {
   if (current.Dialogs) current.Dialogs->ShowMessage(text);
@@ -14,4 +18,8 @@ void ShowMessage(const std::string &text) {
 
 bool GameWindowActive() {
   return !current.Window || current.Window->IsActive();
+}
+
+std::string TemporaryFolder() {
+  return current.Process ? current.Process->TemporaryFolder() : std::string();
 }

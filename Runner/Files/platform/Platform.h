@@ -80,3 +80,6 @@ void ShowMessage(const std::string &text);
 
 // Whether the game window is the active window.
 bool GameWindowActive();
+
+// The process's temporary folder; empty without a process or when none could be made.
+std::string TemporaryFolder();

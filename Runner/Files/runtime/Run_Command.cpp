@@ -80,8 +80,8 @@ void SetGameFullScreen(bool fullScreen) {
 }
 
 void ShowGameInformation() {
+  if (ExclusiveMode()) return;
   CGameData &game = CurrentGame();
-  if (game.Settings.ExclusiveMode) return;
   if (IDialogs *dialogs = CurrentPlatform().Dialogs) dialogs->ShowGameInformation(game.Information);
   ClearInput();
 }

@@ -122,10 +122,8 @@ void RegisterRunVariables() {
   Global("game_id", GET(CurrentGame().GameId));
   Global("working_directory",
          [](CScriptInstance *, int32_t, RValue &out) { return Text(out, WorkingDirectory()); });
-  Global("temp_directory", [](CScriptInstance *, int32_t, RValue &out) {
-    IProcess *process = CurrentPlatform().Process;
-    return Text(out, process ? process->TemporaryFolder() : std::string());
-  });
+  Global("temp_directory",
+         [](CScriptInstance *, int32_t, RValue &out) { return Text(out, TemporaryFolder()); });
   Global("instance_number", GET(Room().InstanceCount()));
   Global("instance_id", GET_AT(Room().InstanceAt(i) ? Room().InstanceAt(i)->id : -4));
 }
