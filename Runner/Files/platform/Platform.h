@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Platform_Clock.h"
@@ -12,6 +13,36 @@
 
 struct Bitmap24;
 struct CGameInformation;
+
+// What the high-score window shows: the ten places, best first, and the look the game chose.
+struct ScoreTableView {
+  struct Place {
+    std::string Name;
+    int32_t Score = 0;
+  };
+  Place Places[10];
+  int NewPlace = -1;  // 1 to 10 when the shown score entered the table, else -1
+  int32_t Score = 0;  // the score shown
+  int32_t BackColor = 12632256;
+  const Bitmap24 *BackImage = nullptr;  // stretched over the window when not null
+  int32_t NewColor = 255;
+  int32_t OtherColor = 0;
+  std::string FontName = "Times New Roman";
+  int32_t FontSize = 10;
+  bool Border = true;
+};
+
+// A splash screen: a picture, a video or a text document shown until a key, a click, the
+// delay (0: none) or, for a video, its end.
+struct SplashRequest {
+  enum class Kind { Image, Video, Text };
+  Kind What = Kind::Image;
+  std::string File;  // exists; the caller checked
+  bool FullScreen = false;
+  int DelayMs = 0;           // image and text
+  bool Loop = false;         // video
+  int32_t BackColor = 0;     // text
+};
 
 // The engine reaches the outside world only through these small interfaces. The player
 // installs the Qt implementation; `vnt` and the tests install the headless one.
@@ -35,6 +66,25 @@ class IDialogs {
 
   // The game-information page, until the player closes it.
   virtual void ShowGameInformation(const CGameInformation &information) = 0;
+
+  // An input box with an empty title, `prompt` (lines end with carriage returns) and the
+  // editable `initial` text; nothing when cancelled.
+  virtual std::optional<std::string> AskText(const std::string &prompt,
+                                             const std::string &initial) = 0;
+  // A colour dialog preset to `initial` (0xBBGGRR); nothing when cancelled.
+  virtual std::optional<int32_t> AskColor(int32_t initial) = 0;
+  // A file-open or file-save dialog; `filter` is "description|pattern|..." pairs. Nothing
+  // when cancelled.
+  virtual std::optional<std::string> AskFileName(bool save, const std::string &filter,
+                                                 const std::string &initialName) = 0;
+  // A pop-up menu at the mouse built from `items` as the game wrote it ("a|-|b"); the
+  // number of the chosen item counting choosable items from 0, or -1 when dismissed.
+  virtual int ShowMenu(const std::string &items) = 0;
+  // The high-score window, modal until Escape or Enter. With a new place the player types a
+  // name, returned (possibly empty); without one the result is ignored.
+  virtual std::string ShowHighscores(const ScoreTableView &table) = 0;
+  // A splash screen, modal until it closes.
+  virtual void ShowSplash(const SplashRequest &request) = 0;
 };
 
 // The small window shown while the game file is read.

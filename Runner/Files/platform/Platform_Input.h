@@ -24,6 +24,9 @@ class IInput {
   virtual ~IInput() = default;
   // Null stops delivery; events that arrive meanwhile are dropped.
   virtual void SetSink(IInputSink *sink) = 0;
+  // Whether the key (1 to 255) is down now or was pressed since the last query of it,
+  // whichever window has the focus.
+  virtual bool KeyDownDirect(int key) = 0;
 };
 
 // One joystick reading: axes 0 to 65535 (32767 centred), buttons 1 to 4 as bits 1, 2, 4, 8.

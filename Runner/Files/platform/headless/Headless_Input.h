@@ -55,6 +55,7 @@ class HeadlessJoystick : public IJoystick {
 class HeadlessInput : public IInput {
  public:
   void SetSink(IInputSink *sink) override { sink_ = sink; }
+  bool KeyDownDirect(int) override { return false; }
   // Orders the events by step, keeping the file's order within a step.
   void SetScript(std::vector<InputEvent> events);
   void SetNextStep(int step) { nextStep_ = step; }

@@ -35,6 +35,19 @@ class HeadlessDialogs : public IDialogs {
   // answer.
   void ShowGameInformation(const CGameInformation &information) override;
 
+  // Interaction dialogs: not yet scripted; each takes its default.
+  std::optional<std::string> AskText(const std::string &, const std::string &) override {
+    return std::nullopt;
+  }
+  std::optional<int32_t> AskColor(int32_t) override { return std::nullopt; }
+  std::optional<std::string> AskFileName(bool, const std::string &,
+                                         const std::string &) override {
+    return std::nullopt;
+  }
+  int ShowMenu(const std::string &) override { return -1; }
+  std::string ShowHighscores(const ScoreTableView &) override { return ""; }
+  void ShowSplash(const SplashRequest &) override {}
+
  protected:
   void Record(const std::string &kind, const std::string &text);
   // The next answer if it is one of `fitting`, else nothing (use the default).

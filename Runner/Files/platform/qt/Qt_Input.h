@@ -10,6 +10,7 @@ class QMouseEvent;
 class QtInput : public IInput {
  public:
   void SetSink(IInputSink *sink) override { sink_ = sink; }
+  bool KeyDownDirect(int) override { return false; }
 
   // Key down with its virtual-key code, then each typed Latin-1 character. A held key
   // repeats its key down, as the game expects; the release half of a repeat is dropped.

@@ -13,6 +13,19 @@ class QtDialogs : public IDialogs {
   bool ShowQuestion(const std::string &text) override;
   ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
   void ShowGameInformation(const CGameInformation &information) override;
+
+  // Interaction dialogs: not yet shown; each takes its default.
+  std::optional<std::string> AskText(const std::string &, const std::string &) override {
+    return std::nullopt;
+  }
+  std::optional<int32_t> AskColor(int32_t) override { return std::nullopt; }
+  std::optional<std::string> AskFileName(bool, const std::string &,
+                                         const std::string &) override {
+    return std::nullopt;
+  }
+  int ShowMenu(const std::string &) override { return -1; }
+  std::string ShowHighscores(const ScoreTableView &) override { return ""; }
+  void ShowSplash(const SplashRequest &) override {}
 };
 
 // The game window as the running game sees it: the program's main form.
