@@ -1,7 +1,11 @@
 #include "platform/Process_System.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +15,68 @@
 #include <vector>
 
 namespace {
+
+// The folder a fatal signal must not leave behind. Written once, before the handlers are
+// installed, and read only by them.
+char DyingFolder[4096];
+
+// Removes the entries of the open folder `fd` and, one level down, of its subfolders. Only
+// system calls: it runs inside a signal handler.
+void RemoveEntries(int fd, int depth) {
+  alignas(8) char buffer[4096];
+  for (;;) {
+    long size = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (size <= 0) return;
+    for (long at = 0; at < size;) {
+      auto *entry = reinterpret_cast<dirent64 *>(buffer + at);
+      at += entry->d_reclen;
+      const char *name = entry->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (entry->d_type == DT_DIR && depth > 0) {
+        int child = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (child >= 0) {
+          RemoveEntries(child, depth - 1);
+          close(child);
+        }
+        unlinkat(fd, name, AT_REMOVEDIR);
+      } else {
+        unlinkat(fd, name, 0);
+      }
+    }
+  }
+}
+
+void RemoveFolderAndDie(int signal) {
+  int fd = open(DyingFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd >= 0) {
+    RemoveEntries(fd, 2);
+    close(fd);
+    rmdir(DyingFolder);
+  }
+  // The default action then ends the process as the signal meant to (a core dump, the
+  // status a shell reports).
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// The process can be ended without its destructors running: by the user (Ctrl+C, kill,
+// a closed terminal) or by a crash. Each of those routes still removes the folder.
+void RemoveFolderOnFatalSignals(const std::string &folder) {
+  if (folder.size() >= sizeof DyingFolder) return;
+  folder.copy(DyingFolder, folder.size());
+  DyingFolder[folder.size()] = 0;
+  for (int fatal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+    struct sigaction action = {};
+    struct sigaction before = {};
+    if (sigaction(fatal, nullptr, &before) != 0) continue;
+    // A signal the caller chose to ignore, or handles itself, stays its.
+    if (before.sa_handler != SIG_DFL) continue;
+    action.sa_handler = RemoveFolderAndDie;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(fatal, &action, nullptr);
+  }
+}
 
 // Starts `words` directly; the child's id, or -1.
 pid_t Spawn(const std::vector<std::string> &words) {
@@ -102,6 +168,7 @@ SystemProcess::~SystemProcess() {
   if (temporaryFolder_.empty()) return;
   std::error_code error;
   std::filesystem::remove_all(temporaryFolder_, error);
+  DyingFolder[0] = 0;
 }
 
 std::string SystemProcess::TemporaryFolder() {
@@ -120,7 +187,10 @@ std::string SystemProcess::TemporaryFolder() {
   std::string pattern = base + "/vantor-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (mkdtemp(name.data())) temporaryFolder_ = name.data();
+  if (mkdtemp(name.data())) {
+    temporaryFolder_ = name.data();
+    RemoveFolderOnFatalSignals(temporaryFolder_);
+  }
   return temporaryFolder_;
 }
 
