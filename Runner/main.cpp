@@ -11,6 +11,7 @@
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Sound.h"
+#include "platform/media/Media_Decode.h"
 #include "platform/qt/OpenAL_Sound.h"
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv) {
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
   HeadlessSound silence;
   silence.Clock = &clock;
+  silence.MediaLength = MediaFileLengthMs;
   Platform platform;
   platform.Dialogs = &dialogs;
   platform.LoadingWindow = &runnerForm;

@@ -13,6 +13,9 @@
 #include <iterator>
 
 #include "Sound/Sound_Class.h"
+#include "platform/headless/Headless_Clock.h"
+#include "platform/headless/Headless_Sound.h"
+#include "platform/media/Media_Decode.h"
 #include "platform/qt/OpenAL_Sound.h"
 
 namespace {
@@ -23,8 +26,8 @@ constexpr int Burst = 441;         // frames of tone at its start; silence after
 
 using Bytes = std::vector<uint8_t>;
 
-// A FLAC file of one mono channel: a burst of tone, then silence.
-Bytes BurstFlac() {
+// A sample file of one mono channel in `format`: a burst of tone, then silence.
+Bytes ToneFile(int format) {
   std::string name = (std::filesystem::temp_directory_path() / "vantor-flac-XXXXXX").string();
   int handle = mkstemp(name.data());
   if (handle < 0) return {};
@@ -32,7 +35,7 @@ Bytes BurstFlac() {
   SF_INFO info{};
   info.samplerate = Rate;
   info.channels = 1;
-  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  info.format = format;
   SNDFILE *file = sf_open(name.c_str(), SFM_WRITE, &info);
   if (!file) return {};
   std::vector<float> samples(Length, 0.0f);
@@ -47,6 +50,10 @@ Bytes BurstFlac() {
   return bytes;
 }
 
+Bytes BurstFlac() {
+  return ToneFile(SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+}
+
 // A MIDI file of one track: middle C on a piano for a beat at 120 beats a minute.
 Bytes OneNoteMidi() {
   Bytes track = {0x00, 0xC0, 0x00,         // piano
@@ -58,6 +65,23 @@ Bytes OneNoteMidi() {
   Bytes file(std::size(header) + track.size());
   std::copy(std::begin(header), std::end(header), file.begin());
   std::copy(track.begin(), track.end(), file.begin() + std::ptrdiff_t(std::size(header)));
+  return file;
+}
+
+// A MIDI file of three tracks (format 1): the tempo (a beat a second), then a piano note on
+// channel 0 for a beat, then a string note on channel 1 that starts one beat in and lasts two.
+Bytes ThreeTrackMidi() {
+  const Bytes tracks[] = {
+      {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x00, 0xFF, 0x2F, 0x00},
+      {0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00},
+      {0x00, 0xC1, 48, 0x60, 0x91, 67, 100, 0x81, 0x40, 0x81, 67, 0, 0x00, 0xFF, 0x2F, 0x00},
+  };
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0, 96};
+  for (const Bytes &track : tracks) {
+    file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0});
+    file.push_back(uint8_t(track.size()));
+    file.insert(file.end(), track.begin(), track.end());
+  }
   return file;
 }
 
@@ -137,6 +161,97 @@ TEST_F(OpenALMediaTest, AMidiFileIsRenderedWithTheSoundFont) {
   RenderTo(2 * Rate);
   EXPECT_FALSE(device->IsPlaying(0, song));
   EXPECT_LT(Peak(Rate + Rate / 2, 2 * Rate), 1e-6);
+}
+
+// Each format the sample-file library reads plays the tone for the file's length.
+TEST_F(OpenALMediaTest, CompressedFormatsPlayTheirSamples) {
+  struct Case {
+    const char *type;
+    int format;
+  };
+  const Case cases[] = {
+      {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+      {".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+      {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+  };
+  int32_t index = 0;
+  int64_t at = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    Bytes bytes = ToneFile(c.format);
+    ASSERT_FALSE(bytes.empty()) << "the library cannot write the format";
+    const CSound sound = Media(c.type, bytes);
+    device->Play(index, sound, false);
+    EXPECT_TRUE(device->IsPlaying(index, sound));
+    RenderTo(at + Length / 2);
+    // Lossy coders keep the tone's loudness roughly, not exactly.
+    EXPECT_GT(Peak(at, at + Burst), 0.3);
+    // Lossy files may carry a little padding: past it, the sound has ended.
+    RenderTo(at + 2 * Length);
+    EXPECT_FALSE(device->IsPlaying(index, sound));
+    at += 2 * Length;
+    ++index;
+  }
+}
+
+TEST_F(OpenALMediaTest, AllTracksOfAMidiFileSound) {
+  const CSound song = Media(".mid", ThreeTrackMidi());
+  device->Play(0, song, false);
+  RenderTo(4 * Rate);
+  EXPECT_GT(Peak(0, Rate / 2), 0.01);         // the piano
+  EXPECT_GT(Peak(Rate + Rate / 4, 2 * Rate), 0.01);  // the strings alone, after the piano
+  // The song ends with its last event, three beats in.
+  EXPECT_FALSE(device->IsPlaying(0, song));
+  EXPECT_LT(Peak(3 * Rate + Rate / 10, 4 * Rate), 1e-6);
+}
+
+// The headless device answers as the speakers' device does at every moment of a script of
+// plays and stops, loop timer included. Moments avoid the exact ends of plays, where the
+// speakers' answer depends on the mixer's block.
+TEST_F(OpenALMediaTest, TheHeadlessDeviceKeepsTheSameState) {
+  HeadlessClock clock;
+  HeadlessSound headless;
+  headless.Clock = &clock;
+  headless.MediaLength = MediaFileLengthMs;
+  const CSound sounds[] = {Media(".flac", BurstFlac()), Media(".mid", OneNoteMidi()),
+                           Media(".ogg", {'O', 'g', 'g', 'S', 1, 2})};
+  enum Op { PlayOnce, PlayLoop, Stop, Wait };
+  struct Step {
+    Op op;
+    int sound;
+    int ms;  // Wait
+  };
+  const Step script[] = {
+      {PlayLoop, 0, 0}, {PlayOnce, 1, 0}, {PlayLoop, 2, 0}, {Wait, 0, 37},  {Wait, 0, 137},
+      {Stop, 0, 0},     {Wait, 0, 37},    {Wait, 0, 50},    {Stop, 0, 0},   {Wait, 0, 337},
+      {PlayOnce, 0, 0}, {Wait, 0, 37},    {Wait, 0, 137},   {Wait, 0, 700}, {PlayLoop, 1, 0},
+      {Wait, 0, 437},   {Stop, 1, 0},     {Wait, 0, 137},   {Wait, 0, 537}, {Wait, 0, 237},
+  };
+  int64_t ms = 0;
+  int line = 0;
+  for (const Step &step : script) {
+    ++line;
+    const CSound &sound = sounds[step.sound];
+    switch (step.op) {
+      case PlayOnce:
+      case PlayLoop:
+        device->Play(step.sound, sound, step.op == PlayLoop);
+        headless.Play(step.sound, sound, step.op == PlayLoop);
+        break;
+      case Stop:
+        device->Stop(step.sound, sound);
+        headless.Stop(step.sound, sound);
+        break;
+      case Wait:
+        ms += step.ms;
+        RenderTo(ms * Rate / 1000);
+        clock.Advance(step.ms);
+        break;
+    }
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(headless.IsPlaying(i, sounds[i]), device->IsPlaying(i, sounds[i]))
+          << "sound " << i << " after step " << line << " at " << ms << " ms";
+  }
 }
 
 TEST_F(OpenALMediaTest, AFileThatCannotBeDecodedPlaysSilent) {

@@ -10,6 +10,7 @@
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Main.h"
 #include "platform/headless/Headless_Platform.h"
+#include "platform/media/Media_Decode.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Event_Name.h"
 #include "runtime/Instance_Class.h"
@@ -59,6 +60,7 @@ int RunPlay(const CommandArguments &arguments) {
 
   HeadlessPlatform platform(options.StoreFile);
   platform.Clock.RealTime = options.RealTime;
+  platform.Sound.MediaLength = MediaFileLengthMs;
   platform.Input.SetScript(options.Input);
   platform.Dialogs.Answers.SetAnswers(options.Answers);
   bool misfit = false;

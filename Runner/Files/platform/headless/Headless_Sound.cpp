@@ -4,8 +4,6 @@
 #include "Sound/Sound_Main.h"
 #include "Sound/Sound_Wave.h"
 
-namespace {}  // namespace
-
 HeadlessSound::State &HeadlessSound::Player(int32_t index, const CSound &sound) {
   State &state = states_[index];
   if (!state.HasPlayer) {
@@ -13,7 +11,12 @@ HeadlessSound::State &HeadlessSound::Player(int32_t index, const CSound &sound) 
     state.HasPlayer = true;
     const std::vector<uint8_t> bytes = SoundBytes(sound);
     if (!IsWave(sound)) {
+      state.Media = true;
       state.Usable = !bytes.empty();
+      if (state.Usable && MediaLength) {
+        state.LengthMs = MediaLength(bytes);
+        state.Usable = state.LengthMs >= 0;
+      }
     } else {
       // The same reader as the device with speakers: a wave it refuses is silent here too.
       WaveFile wave = ReadWave(bytes.data(), bytes.size());
@@ -35,22 +38,45 @@ void HeadlessSound::Play(int32_t index, const CSound &sound, bool loop) {
   state.Playing = true;
   state.Looping = loop;
   state.StartTick = Now();
+  state.StopTick = -1;
+  // Media loops by its timer, not by itself.
+  state.TimerOn = state.Media && loop && state.LengthMs > 0;
   ++state.Plays;
+}
+
+void HeadlessSound::Advance(State &state) const {
+  const int64_t now = Now();
+  if (state.TimerOn) {
+    // The last tick at or before now restarts the media, stopped or not.
+    const int64_t ticks = (now - state.StartTick) / state.LengthMs;
+    if (ticks > 0) {
+      const int64_t lastTick = state.StartTick + ticks * state.LengthMs;
+      if (state.StopTick < 0 || lastTick > state.StopTick) {
+        state.Playing = true;
+        state.StopTick = -1;
+      }
+      state.StartTick = lastTick;
+    }
+    return;
+  }
+  const bool runsOut = !state.Looping || state.Media;
+  if (state.Playing && runsOut && state.LengthMs >= 0 && now - state.StartTick >= state.LengthMs)
+    state.Playing = false;
 }
 
 void HeadlessSound::Stop(int32_t index, const CSound &) {
   auto it = states_.find(index);
-  if (it != states_.end()) it->second.Playing = false;
+  if (it == states_.end()) return;
+  Advance(it->second);
+  it->second.Playing = false;
+  it->second.StopTick = Now();
 }
 
 bool HeadlessSound::IsPlaying(int32_t index, const CSound &) {
   auto it = states_.find(index);
   if (it == states_.end()) return false;
-  State &state = it->second;
-  if (state.Playing && !state.Looping && state.LengthMs >= 0 &&
-      Now() - state.StartTick >= state.LengthMs)
-    state.Playing = false;
-  return state.Playing;
+  Advance(it->second);
+  return it->second.Playing;
 }
 
 void HeadlessSound::SetVolume(int32_t index, const CSound &sound, double value) {

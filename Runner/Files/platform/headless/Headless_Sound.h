@@ -2,16 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Sound.h"
 
-// A sound device that makes no noise but keeps each sound's state, so that a game asking
-// whether a sound plays gets a true answer. A wave sound played once stops when its
-// length (from the file's format and data size) has passed on the clock; any other
-// sound plays until it is stopped. A wave the wave reader refuses, and a sound whose file
-// cannot be read, play silent.
+// A sound device that makes no noise but keeps each sound's state as the device with
+// speakers would, so that a game asking whether a sound plays gets the same answer. A wave
+// sound played once stops when its length (from the file's format and data size) has
+// passed on the clock. A media sound stops at its length too, and when played looping its
+// loop timer restarts it every length, even after a stop, as the speakers' device does;
+// that needs `MediaLength`; without it media plays until stopped. A wave the wave reader
+// refuses, media that cannot be decoded, and a sound whose file cannot be read play silent.
 class HeadlessSound : public ISoundDevice {
  public:
   struct State {
@@ -26,9 +30,14 @@ class HeadlessSound : public ISoundDevice {
     double Frequency = -1;  // -1: the file's own rate
     int64_t StartTick = 0;
     int64_t LengthMs = -1;  // -1: unknown
+    bool Media = false;
+    bool TimerOn = false;   // media played looping: restarts at StartTick + k * LengthMs
+    int64_t StopTick = -1;  // when it was last stopped; -1: not since it last started
   };
 
   IClock *Clock = nullptr;
+  // How long a media file plays in milliseconds, -1 when it cannot be decoded.
+  std::function<int64_t(const std::vector<uint8_t> &bytes)> MediaLength;
 
   void Play(int32_t index, const CSound &sound, bool loop) override;
   void Stop(int32_t index, const CSound &sound) override;
@@ -45,6 +54,8 @@ class HeadlessSound : public ISoundDevice {
 
  private:
   State &Player(int32_t index, const CSound &sound);
+  // Brings the state up to the clock: a finished play ends, a loop timer's ticks restart.
+  void Advance(State &state) const;
   bool TakesEffects(const CSound &sound) const;
   int64_t Now() const { return Clock ? Clock->TickCount() : 0; }
 

@@ -13,7 +13,7 @@
 #include "Sound/Sound_Class.h"
 #include "Sound/Sound_Main.h"
 #include "Sound/Sound_Wave.h"
-#include "platform/qt/Media_Decode.h"
+#include "platform/media/Media_Decode.h"
 
 namespace {
 
@@ -198,8 +198,7 @@ void OpenALSound::BuildMedia(Player &player, const std::vector<uint8_t> &bytes) 
   alSourcei(player.MediaSource, AL_BUFFER, ALint(player.MediaBuffer));
   alSourcei(player.MediaSource, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
   alSourcei(player.MediaSource, AL_SOURCE_RELATIVE, AL_TRUE);
-  // The length a media player gives in milliseconds: whole ones.
-  player.LengthMs = int64_t(media.Frames.size() / 2) * 1000 / media.Rate;
+  player.LengthMs = MediaLengthMs(media);
   player.Usable = alGetError() == AL_NO_ERROR;
   if (!player.Usable) Free(player);
 }

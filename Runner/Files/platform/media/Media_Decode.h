@@ -11,6 +11,17 @@ struct DecodedMedia {
   std::vector<float> Frames;
 };
 
+// How long the media plays, in whole milliseconds as a media player gives it; -1 when it
+// could not be decoded.
+int64_t MediaLengthMs(const DecodedMedia &media);
+
+// The rate MIDI is rendered at when no device asks for its own.
+inline constexpr uint32_t MidiRenderRate = 44100;
+
+// How long a media file plays (MIDI rendered at MidiRenderRate); -1 when it cannot be
+// decoded.
+int64_t MediaFileLengthMs(const std::vector<uint8_t> &bytes);
+
 // The General MIDI sound font that MIDI files are rendered with.
 extern const char *const MidiSoundFont;
 

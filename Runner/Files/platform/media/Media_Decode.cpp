@@ -1,4 +1,4 @@
-#include "platform/qt/Media_Decode.h"
+#include "platform/media/Media_Decode.h"
 
 #include <fluidsynth.h>
 #include <sndfile.h>
@@ -118,4 +118,13 @@ DecodedMedia DecodeMedia(const std::vector<uint8_t> &bytes, uint32_t midiRate,
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0)
     return RenderMidi(bytes, midiRate, soundFont);
   return DecodeSamples(bytes);
+}
+
+int64_t MediaLengthMs(const DecodedMedia &media) {
+  if (media.Frames.empty() || media.Rate == 0) return -1;
+  return int64_t(media.Frames.size() / 2) * 1000 / media.Rate;
+}
+
+int64_t MediaFileLengthMs(const std::vector<uint8_t> &bytes) {
+  return MediaLengthMs(DecodeMedia(bytes, MidiRenderRate));
 }
