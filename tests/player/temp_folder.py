@@ -104,11 +104,31 @@ def run_case(vnt, vantor, demo, name, alarm, settings, sig):
         return True
 
 
+def run_without_folder(vnt, vantor, demo):
+    """Where no folder can be made (even for root, nothing can be made in /proc), the game
+    still plays, silent, to its end."""
+    with tempfile.TemporaryDirectory() as work:
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ALSOFT_DRIVERS="null",
+                   XDG_RUNTIME_DIR="/proc", XDG_CONFIG_HOME=os.path.join(work, "config"))
+        game = make_game(vnt, demo, work, "game_end()", {})
+        try:
+            player = subprocess.run([vantor, game], env=env, capture_output=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            print("no_folder: FAILED: the player did not end")
+            return False
+        if player.returncode != 0:
+            print(f"no_folder: FAILED: status {player.returncode}: {player.stderr[-500:]}")
+            return False
+        print("no_folder: ok")
+        return True
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     vnt, vantor, demo = (os.path.abspath(p) for p in sys.argv[1:])
     results = [run_case(vnt, vantor, demo, *case) for case in CASES]
+    results.append(run_without_folder(vnt, vantor, demo))
     sys.exit(0 if all(results) else 1)
 
 
