@@ -1,9 +1,9 @@
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <unistd.h>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "Commands.h"
 
@@ -13,7 +13,7 @@ void PrintUsage(FILE *to) {
   std::fprintf(to, "usage: vnt COMMAND [OPTIONS] ...\n\nCommands:\n");
   for (const VntCommand &command : VntCommands())
     std::fprintf(to, "  %-6s %s\n", command.Name, command.Summary);
-  std::fprintf(to, "\n'vnt COMMAND --help' explains a command.\n");
+  std::fprintf(to, "\n'vnt COMMAND --help' explains a command; 'vnt --version' prints the version.\n");
 }
 
 }  // namespace
@@ -21,12 +21,13 @@ void PrintUsage(FILE *to) {
 int main(int argc, char **argv) {
   // Images and text need a Gui application; vnt never opens a window.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt wants a private runtime folder; make one for the run rather than warn on every run.
+  // A fresh, unguessable one: a fixed name in the shared temporary folder could be taken
+  // first by another user.
+  std::unique_ptr<QTemporaryDir> runtime;
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    // Qt wants a private runtime folder; make one rather than warn on every run.
-    QString runtime = QDir::tempPath() + "/vantor-runtime-" + QString::number(::getuid());
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    runtime = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/vnt-runtime-XXXXXX");
+    if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
   }
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
@@ -37,6 +38,10 @@ int main(int argc, char **argv) {
   }
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (!std::strcmp(argv[1], "--version")) {
+    std::printf("vnt (Vantor) %s\n", VANTOR_VERSION);
     return 0;
   }
   for (const VntCommand &command : VntCommands()) {
