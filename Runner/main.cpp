@@ -57,6 +57,7 @@ int main(int argc, char **argv) {
   if (!store->Check()) std::fprintf(stderr, "vantor: %s\n", store->LastError().c_str());
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
+  if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");
   HeadlessSound silence;
   silence.Clock = &clock;
   silence.MediaLength = MediaFileLengthMs;

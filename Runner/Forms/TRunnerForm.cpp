@@ -158,12 +158,29 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
     gameFlags_ = flags;
   }
   setFixedSize(client);
+  fullScreen_ = fullScreen;
   // The client area covers the screen: a move would place the outer window, whose border
   // after a switch from window mode may still be the old one.
   if (fullScreen) setGeometry(desktop);
-  show();
+  // The display is set up at a default size before the first room gives the real one: the
+  // window waits for its first picture rather than showing an empty black one first.
+  if (frame_.isNull()) {
+    revealPending_ = true;
+    return;
+  }
+  Reveal();
+}
+
+void TRunnerForm::Reveal() {
+  revealPending_ = false;
+  // Frameless and sized to the screen already; asking for the full-screen state as well
+  // lets a window manager put it above its panels.
+  if (fullScreen_)
+    showFullScreen();
+  else
+    showNormal();
   centrePending_ = false;
-  if (!fullScreen) {
+  if (!fullScreen_) {
     CenterOnScreen();
     // A window manager adds its border only after the window shows: until then the outer
     // size is the client's, and the window is centred again once the border is known.
@@ -177,12 +194,13 @@ void TRunnerForm::SetStayOnTop(bool onTop) {
 }
 
 void TRunnerForm::PresentFrame(const QImage &frame, const QRect &target) {
+  frame_ = frame;
+  target_ = target;
+  if (revealPending_) Reveal();
   if (centrePending_ && frameGeometry().size() != size()) {
     centrePending_ = false;
     CenterOnScreen();
   }
-  frame_ = frame;
-  target_ = target;
   repaint();
 }
 

@@ -48,9 +48,13 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   bool onTop_ = false;
   Qt::WindowFlags gameFlags_;
   bool centrePending_ = false;
+  // Laid out, waiting for its first picture before it shows (never a black window first).
+  bool revealPending_ = false;
+  bool fullScreen_ = false;
   QImage frame_;
   QRect target_;
   void Layout();
+  void Reveal();
   void CenterOnScreen();
 };
 

@@ -30,14 +30,19 @@ TEST(QtGameWindow, IsActiveOnlyWhileTheWindowHasTheKeys) {
 TEST(QtGameWindow, LaysOutForTheGameAndShowsPresentedFrames) {
   TRunnerForm form;
   QtGameWindow window(&form);
+  // The display's set-up size comes before the room's: neither shows an empty window.
+  window.Layout(false, 640, 480);
   window.Layout(false, 200, 100);
   EXPECT_EQ(window.ClientSize(), QSize(200, 100));
   EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(form.isVisible());
 
   QImage frame(20, 10, QImage::Format_RGB32);
   frame.fill(qRgb(255, 0, 0));
   frame.setPixel(0, 0, qRgb(0, 0, 255));
   window.Present(frame, QRect(10, 20, 40, 20));  // twice the frame's size
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.size(), QSize(200, 100));
   QImage shown = form.grab().toImage();
   EXPECT_EQ(shown.pixel(5, 5), qRgb(0, 0, 0));
   EXPECT_EQ(shown.pixel(11, 21), qRgb(0, 0, 255));  // pixel (0, 0), doubled
@@ -47,6 +52,8 @@ TEST(QtGameWindow, LaysOutForTheGameAndShowsPresentedFrames) {
 
   window.Layout(true, 200, 100);
   EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.windowState() & Qt::WindowFullScreen);
   EXPECT_EQ(window.ClientSize(), QGuiApplication::primaryScreen()->geometry().size());
 
   window.SetCaption("Room \xE9");

@@ -1,5 +1,7 @@
 #include "platform/qt/OpenAL_Sound.h"
 
+#include <alsa/asoundlib.h>
+
 #include <al.h>
 #include <alc.h>
 #include <alext.h>
@@ -87,7 +89,17 @@ OpenALSound::OpenALSound(ALCdevice *device, ALCcontext *context, bool loopback)
   }
 }
 
+namespace {
+
+void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
+}  // namespace
+
 std::unique_ptr<OpenALSound> OpenALSound::OpenDefault() {
+  // Looking for a device on a machine without one makes the sound libraries write a dozen
+  // lines of errors to the terminal; the player says it once, in its own words, instead.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  snd_lib_error_set_handler(QuietAlsa);
   ALCdevice *device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
   ALCcontext *context = alcCreateContext(device, nullptr);
