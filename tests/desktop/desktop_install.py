@@ -45,6 +45,13 @@ def main():
         installed = run(["cmake", "--install", build, "--prefix", prefix])
         check(installed.returncode == 0, f"cmake --install failed: {installed.stderr}")
 
+        vnt = os.path.join(prefix, "bin/vnt")
+        for option, expected in [("--version", "vnt (Vantor) "), ("--help", "usage: vnt ")]:
+            shown = run([vnt, option])
+            check(shown.returncode == 0 and shown.stdout.startswith(expected) and
+                  not shown.stderr, f"vnt {option}: status {shown.returncode}, "
+                  f"output {shown.stdout!r}, errors {shown.stderr!r}")
+
         entry = os.path.join(prefix, "share/applications/vantor.desktop")
         valid = run(["desktop-file-validate", entry])
         check(valid.returncode == 0 and not valid.stdout.strip(),
