@@ -413,7 +413,8 @@ TEST_F(Interaction, KeyboardWaitSleepsUntilAKeyAndEndsWhenTheScriptDoes) {
       {"1 keydown 32", 32, 0},
       // Later steps' input comes one step a round, 50 ms apart, until a key is among it.
       {"3 mousemove 5 5\n4 char 97\n6 keydown 13\n9 keydown 40", 13, 100},
-      // With the script used up, the wait ends as the window's closing does.
+      // Closing the window ends it; with the script used up, it ends as if it were closed.
+      {"3 close", vk::Escape, 0},
       {"2 mousemove 1 1", vk::Escape, 50},
       {"", vk::Escape, 0},
   };
@@ -430,7 +431,7 @@ TEST_F(Interaction, KeyboardWaitSleepsUntilAKeyAndEndsWhenTheScriptDoes) {
 }
 
 TEST_F(Interaction, JoystickFunctionsFollowTheScriptedAxesAndButtons) {
-  struct Call1 {
+  struct JoystickCall {
     const char *Function;
     std::vector<double> Arguments;
     const char *Result;
@@ -438,7 +439,7 @@ TEST_F(Interaction, JoystickFunctionsFollowTheScriptedAxesAndButtons) {
   // First no joystick at all, then the second one moved down-left with buttons 1 and 3.
   Script("2 joystick 2 0 65535 32767 5\n3 joystick 1 44000 44001 0 8\n4 joystick 1 44001 19999 "
          "65534 0");
-  const std::vector<std::pair<int, std::vector<Call1>>> steps = {
+  const std::vector<std::pair<int, std::vector<JoystickCall>>> steps = {
       {1,
        {{"joystick_exists", {1}, "0"},
         {"joystick_exists", {2}, "0"},
@@ -479,7 +480,7 @@ TEST_F(Interaction, JoystickFunctionsFollowTheScriptedAxesAndButtons) {
   for (const auto &[step, calls] : steps) {
     platform.Input.SetNextStep(step);
     platform.MessagePump.ProcessMessages();
-    for (const Call1 &call : calls) {
+    for (const JoystickCall &call : calls) {
       std::vector<RValue> arguments;
       for (double a : call.Arguments) arguments.push_back(R(a));
       EXPECT_EQ(Call(call.Function, arguments), call.Result)

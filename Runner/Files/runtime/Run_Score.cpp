@@ -48,19 +48,24 @@ HighscoreTable EmptyTable() {
   return table;
 }
 
-// Runs a read-modify-write of the table as one transaction of the store; without a store
-// the work sees an empty table that is not kept.
-void ChangeTable(const std::function<bool(HighscoreTable &table)> &change) {
-  IStore *store = CurrentPlatform().Store;
-  if (!store) {
-    HighscoreTable table = EmptyTable();
-    change(table);
-    return;
-  }
-  store->Transact([&change](IStore &transaction) {
+// A read-modify-write of the table as one transaction of the store; `change` says whether
+// it changed anything to write.
+bool ChangeTableIn(IStore &store, const std::function<bool(HighscoreTable &table)> &change) {
+  return store.Transact([&change](IStore &transaction) {
     HighscoreTable table = ReadHighscores(transaction);
     return !change(table) || WriteTable(transaction, table);
   });
+}
+
+// The same in the platform's store; without one the work sees an empty table that is not
+// kept.
+void ChangeTable(const std::function<bool(HighscoreTable &table)> &change) {
+  if (IStore *store = CurrentPlatform().Store) {
+    ChangeTableIn(*store, change);
+  } else {
+    HighscoreTable table = EmptyTable();
+    change(table);
+  }
 }
 
 }  // namespace
@@ -75,12 +80,10 @@ HighscoreTable ReadHighscores(IStore &store) {
 }
 
 bool AddHighscoreTo(IStore &store, const std::string &name, int32_t score) {
-  return store.Transact([&](IStore &transaction) {
-    HighscoreTable table = ReadHighscores(transaction);
+  return ChangeTableIn(store, [&](HighscoreTable &table) {
     int place = FindHighscorePlace(table, score);
-    if (place < 0) return true;
     InsertHighscore(table, place, name, score);
-    return WriteTable(transaction, table);
+    return place > 0;
   });
 }
 
@@ -120,6 +123,8 @@ void AddHighscore(const std::string &name, int32_t score) {
 
 void ShowHighscoreTable(int32_t score) {
   ScoreTableView view;
+  // What shows when the store cannot be read at all.
+  for (ScoreTableView::Place &place : view.Places) place.Name = Nobody;
   ChangeTable([&](HighscoreTable &table) {
     view.NewPlace = FindHighscorePlace(table, score);
     InsertHighscore(table, view.NewPlace, "", score);
