@@ -294,6 +294,80 @@ TEST_F(Interaction, ShowingTheTableEntersTheScoreWithTheTypedName) {
   }
 }
 
+// What the dialogs are handed besides their lines: the preset texts and the table's look.
+class RecordingDialogs : public HeadlessDialogs {
+ public:
+  std::vector<std::string> Initials;
+  std::optional<ScoreTableView> Table;
+
+  std::optional<std::string> AskText(const std::string &prompt,
+                                     const std::string &initial) override {
+    Initials.push_back(initial);
+    return HeadlessDialogs::AskText(prompt, initial);
+  }
+  std::optional<std::string> AskFileName(bool save, const std::string &filter,
+                                         const std::string &initialName) override {
+    Initials.push_back(initialName);
+    return HeadlessDialogs::AskFileName(save, filter, initialName);
+  }
+  std::string ShowHighscores(const ScoreTableView &table) override {
+    Table = table;
+    return "typed";
+  }
+};
+
+TEST_F(Interaction, DialogsGetTheirPresetsAndTheTableItsLook) {
+  RecordingDialogs recording;
+  Platform installed = CurrentPlatform();
+  installed.Dialogs = &recording;
+  SetCurrentPlatform(installed);
+  Call("get_integer", {S("N"), R(2.5)});
+  Call("get_integer", {S("N"), R(-3.5)});
+  Call("get_string", {S("S"), S("abc")});
+  Call("get_open_filename", {S("All|*"), S("x.bmp")});
+  EXPECT_EQ(recording.Initials, (std::vector<std::string>{"2", "-4", "abc", "x.bmp"}));
+
+  GameSettings &settings = game.Settings;
+  settings.ScoreBackColor = 123;
+  settings.ScoreUseBackImage = true;
+  settings.ScoreBackImage = std::make_unique<Bitmap24>();
+  settings.ScoreNewColor = 456;
+  settings.ScoreOtherColor = 789;
+  settings.ScoreFontName = "Arial";
+  settings.ScoreFontSize = 14;
+  settings.ScoreBorder = false;
+  Call("highscore_add", {S("Ann"), R(100)});
+  Call("highscore_add", {S("Bob"), R(50)});
+  Call("highscore_show", {R(70)});
+  ASSERT_TRUE(recording.Table);
+  const ScoreTableView &table = *recording.Table;
+  EXPECT_EQ(table.Score, 70);
+  EXPECT_EQ(table.NewPlace, 2);
+  const std::vector<std::pair<std::string, int32_t>> places = {
+      {"Ann", 100}, {"", 70}, {"Bob", 50}, {"<nobody>", 0}};
+  for (size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(table.Places[i].Name, places[i].first) << i;
+    EXPECT_EQ(table.Places[i].Score, places[i].second) << i;
+  }
+  EXPECT_EQ(table.BackColor, 123);
+  EXPECT_EQ(table.BackImage, settings.ScoreBackImage.get());
+  EXPECT_EQ(table.NewColor, 456);
+  EXPECT_EQ(table.OtherColor, 789);
+  EXPECT_EQ(table.FontName, "Arial");
+  EXPECT_EQ(table.FontSize, 14);
+  EXPECT_FALSE(table.Border);
+  EXPECT_EQ(Call("highscore_name", {R(2)}), "'typed");
+
+  // Without its switch the picture stays away; a score that does not enter has no place.
+  settings.ScoreUseBackImage = false;
+  Call("highscore_show", {R(-1)});
+  EXPECT_EQ(recording.Table->BackImage, nullptr);
+  EXPECT_EQ(recording.Table->NewPlace, -1);
+  EXPECT_EQ(Call("highscore_name", {R(5)}), "'<nobody>");
+  installed.Dialogs = &platform.Dialogs;
+  SetCurrentPlatform(installed);
+}
+
 TEST_F(Interaction, TheHighScoreActionShowsTheCurrentScore) {
   RunState().Score = 30;
   Answer("name Al");
