@@ -93,7 +93,10 @@ TEST_F(Interaction, DialogsPrintTheirLinesAndTakeTheirAnswersOrDefaults) {
       {"get_integer", {S("Level?"), R(6)}, "", "6", "input: Level?\n"},
       {"get_color", {R(255.4)}, "color 65280", "65280", "color: 255\n"},
       {"get_color", {R(255.4)}, "cancel", "255.4", "color: 255\n"},
-      {"get_open_filename", {S("Pictures|*.bmp"), S("a.bmp")}, "file b c.bmp", "'b c.bmp",
+      {"get_open_filename",
+       {S("Pictures|*.bmp"), S("a.bmp")},
+       "file b c.bmp",
+       "'b c.bmp",
        "file: open Pictures|*.bmp\n"},
       {"get_save_filename", {S("Any|*.*"), S("a.sav")}, "cancel", "'a.sav", "file: save Any|*.*\n"},
       {"get_save_filename", {S("Any|*.*"), S("a.sav")}, "", "'a.sav", "file: save Any|*.*\n"},
@@ -224,9 +227,9 @@ TEST_F(Interaction, HighScoresFindTheirPlaceBelowEqualScores) {
     int Place;
   };
   const std::vector<PlaceCase> cases = {
-      {&tied, 80, 4},  {&tied, 81, 2},  {&tied, 100, 2}, {&tied, 101, 1}, {&tied, 0, -1},
-      {&tied, 1, 5},   {&full, 0, -1},  {&full, 10, -1}, {&full, 11, 10}, {&full, 95, 2},
-      {&zeros, 0, -1}, {&zeros, 1, 1},  {&zeros, -5, -1},
+      {&tied, 80, 4},  {&tied, 81, 2}, {&tied, 100, 2},  {&tied, 101, 1}, {&tied, 0, -1},
+      {&tied, 1, 5},   {&full, 0, -1}, {&full, 10, -1},  {&full, 11, 10}, {&full, 95, 2},
+      {&zeros, 0, -1}, {&zeros, 1, 1}, {&zeros, -5, -1},
   };
   for (const PlaceCase &c : cases) {
     SCOPED_TRACE(std::to_string(c.Score) + " into " + std::to_string((*c.Table)[0]) + ", " +
@@ -255,8 +258,8 @@ TEST_F(Interaction, TheHighScoreTableLivesInTheGamesKeyOfTheStore) {
   Call("highscore_add", {S("Ed"), R(79.5)});  // rounded to 80, below the two 80s
   Call("highscore_add", {S("Nil"), R(0)});    // no place: six zeros are left and 0 is not more
   const std::vector<std::pair<const char *, const char *>> table = {
-      {"'Ann", "100"},      {"'Bob", "80"}, {"'Cy", "80"},       {"'Ed", "80"},
-      {"'Di", "50"},        {"'<nobody>", "0"}, {"'<nobody>", "0"}, {"'<nobody>", "0"},
+      {"'Ann", "100"},    {"'Bob", "80"},     {"'Cy", "80"},      {"'Ed", "80"},
+      {"'Di", "50"},      {"'<nobody>", "0"}, {"'<nobody>", "0"}, {"'<nobody>", "0"},
       {"'<nobody>", "0"}, {"'<nobody>", "0"}};
   for (int place = 1; place <= 10; ++place) {
     SCOPED_TRACE(place);
@@ -404,8 +407,7 @@ TEST_F(Interaction, TwoPlayersAddingAtOnceLoseNothing) {
     auto player = [&file](int first) {
       SqliteStore store(file.string());
       for (int score = first; score <= 10; score += 2)
-        EXPECT_TRUE(AddHighscoreTo(store, "p" + std::to_string(score), score))
-            << store.LastError();
+        EXPECT_TRUE(AddHighscoreTo(store, "p" + std::to_string(score), score)) << store.LastError();
     };
     std::thread even(player, 2), odd(player, 1);
     even.join();
@@ -511,8 +513,9 @@ TEST_F(Interaction, JoystickFunctionsFollowTheScriptedAxesAndButtons) {
     const char *Result;
   };
   // First no joystick at all, then the second one moved down-left with buttons 1 and 3.
-  Script("2 joystick 2 0 65535 32767 5\n3 joystick 1 44000 44001 0 8\n4 joystick 1 44001 19999 "
-         "65534 0");
+  Script(
+      "2 joystick 2 0 65535 32767 5\n3 joystick 1 44000 44001 0 8\n4 joystick 1 44001 19999 "
+      "65534 0");
   const std::vector<std::pair<int, std::vector<JoystickCall>>> steps = {
       {1,
        {{"joystick_exists", {1}, "0"},

@@ -168,7 +168,7 @@ FUNCTION(KeyboardCheckFunction) {
   // vk_nokey (0) and vk_anykey (-1) ask about all keys.
   bool down = key == 0    ? !any
               : key == -1 ? any
-              : key >= 1 && key < vk::Count && input.Keys[size_t(key)] != 0;
+                          : key >= 1 && key < vk::Count && input.Keys[size_t(key)] != 0;
   result.SetReal(down ? 1 : 0);
 }
 

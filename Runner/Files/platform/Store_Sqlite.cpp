@@ -180,7 +180,8 @@ std::string SqliteStore::CheckReplacingDamage() {
   std::string damaged = path_ + ".damaged";
   std::error_code failed;
   std::filesystem::rename(path_, damaged, failed);
-  if (failed) return report + " It cannot be moved aside (" + failed.message() + "); it is not used.";
+  if (failed)
+    return report + " It cannot be moved aside (" + failed.message() + "); it is not used.";
   error_.clear();
   damaged_ = false;
   return report + " It was moved to " + damaged + "; a new store begins in its place.";

@@ -120,8 +120,7 @@ int HeadlessDialogs::ShowMenu(const std::string &items) {
   if (!answer || answer->Kind == DialogAnswerKind::Cancel) return -1;
   if (answer->Number >= choices) {
     RefuseAnswer(*answer, "answer 'menu " + std::to_string(answer->Number) +
-                              "' does not fit a menu of " + std::to_string(choices) +
-                              " choices");
+                              "' does not fit a menu of " + std::to_string(choices) + " choices");
     return -1;
   }
   return answer->Number;
