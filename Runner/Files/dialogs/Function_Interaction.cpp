@@ -87,7 +87,8 @@ FUNCTION(ShowQuestionFunction) {
   result.SetReal(AskQuestion(args[0].Str) ? 1 : 0);
 }
 
-// Exclusive mode shows no dialog: each of these then answers as a cancelled one does.
+// In exclusive mode no dialog shows: the menu and the input dialogs below then answer as
+// when cancelled.
 FUNCTION(ShowMenuFunction) {
   int chosen = -1;
   if (!ExclusiveMode())
