@@ -1,0 +1,54 @@
+// vnt play keeps a game's high scores in its --store file across runs, and a damaged file
+// is reported and replaced instead of ending the run.
+
+#include "ToolTest.h"
+
+namespace {
+
+using namespace tooltest;
+
+class PlayScores : public ToolTest {
+ protected:
+  std::string Game() {
+    fs::path project = Path("project");
+    WriteBytes(project / "project.json",
+               R"({"format": 1, "game_id": 5150, "last_instance_id": 100001, "room_order": [0]})");
+    WriteBytes(
+        project / "rooms.json",
+        R"([{"name": "room_main", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100001}]}])");
+    WriteBytes(project / "objects.json", R"json([{"name": "obj_score", "Events": {"create": [
+      {"number": 0, "actions": [{"ActionId": 34, "Arguments": [
+        "show_message('best ' + highscore_name(1) + ' ' + string(highscore_value(1))); highscore_show(50)"
+      ]}]}]}}])json");
+    return Pack(project, "scores.vnt");
+  }
+  CommandResult Play(const std::string &game, const std::string &name) {
+    WriteBytes(Path("dialogs.txt"), "ok\nname " + name + "\n");
+    return RunVnt("play", {"--steps", "0", "--store", Path("store.sqlite").string(), "--dialogs",
+                           Path("dialogs.txt").string(), game});
+  }
+};
+
+TEST_F(PlayScores, SurviveARestartAndADamagedStoreIsReplaced) {
+  std::string game = Game();
+  WriteBytes(Path("store.sqlite"), std::string(4096, 'x'));
+  CommandResult first = Play(game, "Ann");
+  EXPECT_EQ(first.Status, 0) << first.Err;
+  EXPECT_EQ(first.Out, "message: best <nobody> 0\nhighscore: 50\n");
+  EXPECT_NE(first.Err.find("moved to " + Path("store.sqlite.damaged").string()), std::string::npos)
+      << first.Err;
+  EXPECT_EQ(ReadBytes(Path("store.sqlite.damaged")), std::string(4096, 'x'));
+
+  // The second run ties with the first and ranks below it.
+  CommandResult second = Play(game, "Bob");
+  EXPECT_EQ(second.Status, 0) << second.Err;
+  EXPECT_EQ(second.Err, "");
+  EXPECT_EQ(second.Out, "message: best Ann 50\nhighscore: 50\n");
+  CommandResult third = Play(game, "Cy");
+  EXPECT_EQ(third.Out, "message: best Ann 50\nhighscore: 50\n");
+  CommandResult list = RunVnt("store", {"--store", Path("store.sqlite").string(), "list"});
+  EXPECT_NE(list.Out.find("Name2"), std::string::npos) << list.Out;
+  EXPECT_NE(list.Out.find("Bob"), std::string::npos) << list.Out;
+}
+
+}  // namespace
