@@ -113,10 +113,11 @@ bool TSplashForm::ShowVideo(const std::string &path, bool fullScreen, bool loop)
     VideoPanel->installEventFilter(this);
     VideoPanel->hide();
   }
+  player_.reset();
+  audio_.reset();
   player_ = std::make_unique<QMediaPlayer>();
   // The media backend ends the process when asked to play sound with no device to play it
   // on: without one the video plays silent.
-  audio_.reset();
   if (!QMediaDevices::defaultAudioOutput().isNull()) {
     audio_ = std::make_unique<QAudioOutput>();
     player_->setAudioOutput(audio_.get());

@@ -36,8 +36,9 @@ class TSplashForm : public QDialog {
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
-  std::unique_ptr<QMediaPlayer> player_;
+  // The sound output outlives the player that plays into it.
   std::unique_ptr<QAudioOutput> audio_;
+  std::unique_ptr<QMediaPlayer> player_;
   bool loop_ = false;
   void Place(bool fullScreen, QSize windowed);
   void RunModal(int delayMs);

@@ -23,7 +23,11 @@ int JoystickAxisValue(int16_t raw) {
 SdlJoystick::SdlJoystick() {
   // A game reads its sticks while its window may be in the background.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // The joystick subsystem brings SDL's event queue along: it must not take over Ctrl+C
+  // from the player, and nothing ever empties the queue, so joystick events stay out of it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  if (ready_) SDL_JoystickEventState(SDL_IGNORE);
 }
 
 SdlJoystick::~SdlJoystick() {
