@@ -136,9 +136,7 @@ bool TSplashForm::ShowVideo(const std::string &path, bool fullScreen, bool loop)
       opening.quit();
     }
   };
-  auto sizeKnown = [&] {
-    found(player_->metaData().value(QMediaMetaData::Resolution).toSize());
-  };
+  auto sizeKnown = [&] { found(player_->metaData().value(QMediaMetaData::Resolution).toSize()); };
   connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &opening,
           [&](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::NoMedia ||

@@ -24,7 +24,7 @@ void SendKey(QWidget &widget, int key) {
 TEST(InteractionDialogs, InputBoxShowsThePromptAndGivesTheTextOrNothing) {
   QtDialogs dialogs;
   QString title = "unseen", label, shown;
-  WhenShown<QInputDialog>([&](QInputDialog &box) {
+  WhenShown<QInputDialog> answer1([&](QInputDialog &box) {
     title = box.windowTitle();
     label = box.labelText();
     shown = box.textValue();
@@ -36,14 +36,14 @@ TEST(InteractionDialogs, InputBoxShowsThePromptAndGivesTheTextOrNothing) {
   EXPECT_EQ(label, "Your name?\n<b>please</b>");
   EXPECT_EQ(shown, QString("Bob") + QChar(0xE9));
 
-  WhenShown<QInputDialog>([](QInputDialog &box) { box.reject(); });
+  WhenShown<QInputDialog> answer2([](QInputDialog &box) { box.reject(); });
   EXPECT_EQ(dialogs.AskText("Number", "12"), std::nullopt);
 }
 
 TEST(InteractionDialogs, ColourDialogStartsAtTheColourAndGivesTheChoice) {
   QtDialogs dialogs;
   QColor preset;
-  WhenShown<QColorDialog>([&](QColorDialog &dialog) {
+  WhenShown<QColorDialog> answer3([&](QColorDialog &dialog) {
     preset = dialog.currentColor();
     dialog.setCurrentColor(QColor(0x12, 0x34, 0x56));
     dialog.accept();
@@ -51,7 +51,7 @@ TEST(InteractionDialogs, ColourDialogStartsAtTheColourAndGivesTheChoice) {
   EXPECT_EQ(dialogs.AskColor(0x0080FF), 0x563412);
   EXPECT_EQ(preset, QColor(0xFF, 0x80, 0x00));
 
-  WhenShown<QColorDialog>([](QColorDialog &dialog) { dialog.reject(); });
+  WhenShown<QColorDialog> answer4([](QColorDialog &dialog) { dialog.reject(); });
   EXPECT_EQ(dialogs.AskColor(255), std::nullopt);
 }
 
@@ -80,7 +80,7 @@ TEST(InteractionDialogs, FileDialogsTakeTheTypedPathAndKeepTheCurrentFolder) {
 
   QStringList filters;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
-  WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+  WhenShown<QFileDialog> answer5([&](QFileDialog &dialog) {
     filters = dialog.nameFilters();
     mode = dialog.acceptMode();
     QDir::setCurrent(folder.path());  // as a dialog that browses by moving the process
@@ -93,7 +93,7 @@ TEST(InteractionDialogs, FileDialogsTakeTheTypedPathAndKeepTheCurrentFolder) {
   EXPECT_EQ(QDir::currentPath(), before);
 
   QString initial;
-  WhenShown<QFileDialog>([&](QFileDialog &dialog) {
+  WhenShown<QFileDialog> answer6([&](QFileDialog &dialog) {
     mode = dialog.acceptMode();
     initial = dialog.findChild<QLineEdit *>("fileNameEdit")->text();
     dialog.findChild<QLineEdit *>("fileNameEdit")->setText(folder.filePath("new.sav"));
@@ -104,14 +104,14 @@ TEST(InteractionDialogs, FileDialogsTakeTheTypedPathAndKeepTheCurrentFolder) {
   EXPECT_EQ(mode, QFileDialog::AcceptSave);
   EXPECT_EQ(initial, "slot1.sav");
 
-  WhenShown<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+  WhenShown<QFileDialog> answer7([](QFileDialog &dialog) { dialog.reject(); });
   EXPECT_EQ(dialogs.AskFileName(false, "", "x"), std::nullopt);
 }
 
 TEST(InteractionDialogs, MenuGivesTheNumberOfTheChosenItem) {
   QtDialogs dialogs;
   QStringList shown;
-  WhenShown<QMenu>([&](QMenu &menu) {
+  WhenShown<QMenu> answer8([&](QMenu &menu) {
     for (QAction *action : menu.actions()) shown << (action->isSeparator() ? "-" : action->text());
     // Down twice skips the separator: the second choosable item.
     SendKey(menu, Qt::Key_Down);
@@ -125,13 +125,13 @@ TEST(InteractionDialogs, MenuGivesTheNumberOfTheChosenItem) {
   EXPECT_EQ(shown[2], "Save && quit");
   EXPECT_TRUE(QKeySequence::mnemonic(shown[2]).isEmpty());
 
-  WhenShown<QMenu>([&](QMenu &menu) {
+  WhenShown<QMenu> answer9([&](QMenu &menu) {
     menu.setActiveAction(menu.actions().at(2));
     SendKey(menu, Qt::Key_Return);
   });
   EXPECT_EQ(dialogs.ShowMenu("a||b"), 2);
 
-  WhenShown<QMenu>([](QMenu &menu) { SendKey(menu, Qt::Key_Escape); });
+  WhenShown<QMenu> answer10([](QMenu &menu) { SendKey(menu, Qt::Key_Escape); });
   EXPECT_EQ(dialogs.ShowMenu("a|b"), -1);
 
   // Nothing to choose: nothing is shown.

@@ -3,38 +3,50 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-// Drives the next modal window (or pop-up menu) of type T: once it is up, `act` sees it and
-// answers it. Should nothing of that type show, or should it stay open, a guard closes
-// whatever is up after a few seconds and marks the test failed, instead of hanging it.
+// Drives the next modal window (or pop-up menu) of type T while the object lives: once it
+// is up, `act` sees it and answers it. Should it not show or stay open, a guard closes
+// whatever is up after a few seconds and fails the test instead of hanging it; should it
+// never show, the test fails when the object goes out of scope. Nothing outlives the test.
 template <typename T>
-void WhenShown(std::function<void(T &)> act) {
-  auto *poll = new QTimer;
-  auto *guard = new QTimer;
-  guard->setSingleShot(true);
-  auto finish = [poll, guard] {
-    poll->stop();
-    guard->stop();
-    poll->deleteLater();
-    guard->deleteLater();
-  };
-  QObject::connect(poll, &QTimer::timeout, [act, finish] {
-    QWidget *up = QApplication::activePopupWidget();
-    if (!up) up = QApplication::activeModalWidget();
-    if (T *widget = dynamic_cast<T *>(up); widget && widget->isVisible()) {
-      finish();
-      act(*widget);
-    }
-  });
-  QObject::connect(guard, &QTimer::timeout, [finish] {
-    finish();
-    ADD_FAILURE() << "the expected window did not show or did not close";
-    while (QWidget *up = QApplication::activePopupWidget()) up->close();
-    while (QWidget *up = QApplication::activeModalWidget()) up->close();
-  });
-  poll->start(5);
-  guard->start(5000);
-}
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<void(T &)> act) : act_(std::move(act)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      QWidget *up = QApplication::activePopupWidget();
+      if (!up) up = QApplication::activeModalWidget();
+      if (T *widget = dynamic_cast<T *>(up); widget && widget->isVisible()) {
+        poll_.stop();
+        acted_ = true;
+        seen_ = widget;
+        act_(*widget);
+      }
+    });
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      if (acted_ && (!seen_ || !seen_->isVisible())) return;  // answered and closed
+      poll_.stop();
+      ADD_FAILURE() << "the expected window did not show or did not close";
+      while (QWidget *up = QApplication::activePopupWidget()) up->close();
+      while (QWidget *up = QApplication::activeModalWidget()) up->close();
+    });
+    poll_.start(5);
+    guard_.start(5000);
+  }
+  ~WhenShown() {
+    if (!acted_) ADD_FAILURE() << "the expected window did not show";
+  }
+  WhenShown(const WhenShown &) = delete;
+  WhenShown &operator=(const WhenShown &) = delete;
+
+ private:
+  std::function<void(T &)> act_;
+  QTimer poll_;
+  QTimer guard_;
+  bool acted_ = false;
+  QPointer<T> seen_;
+};

@@ -64,7 +64,7 @@ TEST(ScoreForm, LaysOutTheTableAndColoursTheNewPlace) {
 TEST(ScoreForm, TypedNameIsEditedAndKeptWhenEscapeCloses) {
   QtDialogs dialogs;
   QStringList seen;
-  WhenShown<TScoreForm>([&](TScoreForm &form) {
+  WhenShown<TScoreForm> answer1([&](TScoreForm &form) {
     Type(form, Qt::Key_A, "A");
     Type(form, Qt::Key_L, "l");
     Type(form, Qt::Key_X, "x");
@@ -81,7 +81,7 @@ TEST(ScoreForm, TypedNameIsEditedAndKeptWhenEscapeCloses) {
   EXPECT_EQ(seen, (QStringList{"Alx|", "Al|", QString("Al ") + QChar(0xE9) + "|"}));
 
   // Backspace on an empty name, then Enter.
-  WhenShown<TScoreForm>([&](TScoreForm &form) {
+  WhenShown<TScoreForm> answer2([&](TScoreForm &form) {
     Type(form, Qt::Key_Backspace, "\b");
     seen << form.NameLabels[0].text();
     Type(form, Qt::Key_Return, "\r");
@@ -90,7 +90,7 @@ TEST(ScoreForm, TypedNameIsEditedAndKeptWhenEscapeCloses) {
   EXPECT_EQ(seen.last(), "|");
 
   // Without a new place typing changes nothing.
-  WhenShown<TScoreForm>([&](TScoreForm &form) {
+  WhenShown<TScoreForm> answer3([&](TScoreForm &form) {
     Type(form, Qt::Key_B, "b");
     seen << form.NameLabels[0].text();
     Type(form, Qt::Key_Escape);

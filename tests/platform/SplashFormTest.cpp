@@ -53,7 +53,7 @@ TEST_F(SplashFiles, PictureWindowTakesThePictureSizeAndClosesOnAKey) {
   TSplashForm form;
   QRect window, view;
   bool viewShown = false, frameless = false;
-  WhenShown<TSplashForm>([&](TSplashForm &shown) {
+  WhenShown<TSplashForm> answer1([&](TSplashForm &shown) {
     window = shown.geometry();
     view = shown.ImageView.geometry();
     viewShown = shown.ImageView.isVisible();
@@ -75,7 +75,7 @@ TEST_F(SplashFiles, FullScreenPictureIsStretchedAndTheDelayClosesIt) {
   std::string path = Picture("wide.bmp", {320, 200});
   TSplashForm form;
   QRect window, view;
-  WhenShown<TSplashForm>([&](TSplashForm &shown) {
+  WhenShown<TSplashForm> answer2([&](TSplashForm &shown) {
     window = shown.geometry();
     view = shown.ImageView.geometry();
     // Left open: the close timer must end it.
@@ -122,7 +122,7 @@ TEST_F(SplashFiles, TextWindowIs640By480OnItsColourAndClosesOnAClick) {
   QString text;
   QColor colour;
   qreal margin = 0;
-  WhenShown<TSplashForm>([&](TSplashForm &shown) {
+  WhenShown<TSplashForm> answer3([&](TSplashForm &shown) {
     window = shown.geometry();
     view = shown.TextView.geometry();
     text = shown.TextView.toPlainText();
@@ -149,7 +149,7 @@ const char *const Clip = VANTOR_TEST_DATA "/platform/splash/clip.avi";
 TEST(SplashVideo, PlaysInItsOwnSizeAndClosesAtItsEnd) {
   TSplashForm form;
   QRect window, panel;
-  WhenShown<TSplashForm>([&](TSplashForm &shown) {
+  WhenShown<TSplashForm> answer4([&](TSplashForm &shown) {
     window = shown.geometry();
     panel = shown.VideoPanel->geometry();
   });
@@ -159,11 +159,21 @@ TEST(SplashVideo, PlaysInItsOwnSizeAndClosesAtItsEnd) {
   EXPECT_FALSE(form.VideoTimer.isActive());
 }
 
+// The same with a sound track, on a machine whose audio device may be missing: it plays
+// (silent without a device) and the process goes on.
+TEST(SplashVideo, VideoWithSoundPlays) {
+  TSplashForm form;
+  QSize shown;
+  WhenShown<TSplashForm> answer5([&](TSplashForm &window) { shown = window.size(); });
+  EXPECT_TRUE(form.ShowVideo(VANTOR_TEST_DATA "/platform/splash/clip_sound.avi", false, false));
+  EXPECT_EQ(shown, QSize(48, 32));
+}
+
 TEST(SplashVideo, LoopingVideoPlaysOnUntilAKey) {
   TSplashForm form;
   QRect panel;
   bool openAfterTheEnd = false;
-  WhenShown<TSplashForm>([&](TSplashForm &shown) {
+  WhenShown<TSplashForm> answer6([&](TSplashForm &shown) {
     panel = shown.VideoPanel->geometry();
     QTimer::singleShot(2000, &shown, [&] {
       openAfterTheEnd = shown.isVisible();
@@ -182,7 +192,7 @@ TEST_F(SplashFiles, DialogsShowASplashThroughTheForm) {
   request.File = Picture("small.bmp", {20, 10});
   request.DelayMs = 0;
   QSize shownSize;
-  WhenShown<TSplashForm>([&](TSplashForm &shown) {
+  WhenShown<TSplashForm> answer7([&](TSplashForm &shown) {
     shownSize = shown.size();
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
