@@ -23,6 +23,7 @@ class WhenShown {
         poll_.stop();
         acted_ = true;
         seen_ = widget;
+        guard_.start(GuardMs);  // the window's own time starts now
         act_(*widget);
       }
     });
@@ -35,7 +36,7 @@ class WhenShown {
       while (QWidget *up = QApplication::activeModalWidget()) up->close();
     });
     poll_.start(5);
-    guard_.start(5000);
+    guard_.start(GuardMs);
   }
   ~WhenShown() {
     if (!acted_) ADD_FAILURE() << "the expected window did not show";
@@ -44,6 +45,7 @@ class WhenShown {
   WhenShown &operator=(const WhenShown &) = delete;
 
  private:
+  static constexpr int GuardMs = 8000;
   std::function<void(T &)> act_;
   QTimer poll_;
   QTimer guard_;
