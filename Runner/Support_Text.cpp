@@ -37,3 +37,7 @@ bool Utf8ToLatin1(std::string_view text, std::string &bytes) {
   }
   return exact;
 }
+
+QString BytesToQString(const std::string &bytes) {
+  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}

@@ -16,6 +16,7 @@
 #include "platform/qt/Qt_Clock.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
+#include "platform/qt/Sdl_Joystick.h"
 #include "runtime/Run_Main.h"
 
 namespace {
@@ -44,10 +45,11 @@ int main(int argc, char **argv) {
   TRunnerForm runnerForm;
   TDebugForm debugForm;
   QtDialogs dialogs;
+  dialogs.Owner = &runnerForm;
   QtMessagePump pump;
   QtClock clock;
   QtInput input;
-  QtJoystick joystick;
+  SdlJoystick joystick;
   SystemProcess process;
   QtGameWindow gameWindow(&runnerForm);
   std::string storePath = PlayerStorePath();

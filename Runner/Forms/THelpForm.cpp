@@ -1,11 +1,11 @@
 #include "Forms/THelpForm.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
+#include "Forms/Form_Screen.h"
 #include "Help_Main.h"
 #include "Help_Rtf.h"
+#include "resources/Support_Color.h"
 
 THelpForm::THelpForm(const CGameInformation &information, QWidget *parent)
     : QDialog(parent), Editor(this) {
@@ -15,9 +15,7 @@ THelpForm::THelpForm(const CGameInformation &information, QWidget *parent)
   Editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette palette = Editor.palette();
-  uint32_t color = uint32_t(information.Color);
-  palette.setColor(QPalette::Base,
-                   QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
+  palette.setColor(QPalette::Base, ColorToQColor(information.Color));
   palette.setColor(QPalette::Text, Qt::black);
   Editor.setPalette(palette);
   ReadRichText(information.Text, *Editor.document());
@@ -29,12 +27,7 @@ THelpForm::THelpForm(const CGameInformation &information, QWidget *parent)
 // The frame is known once the window is shown; the whole window, frame included, is centred.
 void THelpForm::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  if (QScreen *screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->geometry();
-    QSize frame = frameGeometry().size();
-    move(area.x() + (area.width() - frame.width()) / 2,
-         area.y() + (area.height() - frame.height()) / 2);
-  }
+  CentreOnScreen(*this);
 }
 
 bool THelpForm::eventFilter(QObject *watched, QEvent *event) {

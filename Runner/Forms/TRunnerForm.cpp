@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "Forms/Form_Screen.h"
 #include "Support_Math.h"
 #include "platform/qt/Qt_Input.h"
 #include "resources/Support_Image.h"
@@ -81,12 +82,7 @@ TRunnerForm::TRunnerForm()
 
 // Centres the whole window, border included.
 void TRunnerForm::CenterOnScreen() {
-  if (QScreen *screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->geometry();
-    QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
-  }
+  CentreOnScreen(*this);
 }
 
 void TRunnerForm::Show(const Bitmap24 *picture, bool showProgressBar, bool debugMode) {

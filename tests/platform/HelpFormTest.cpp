@@ -49,8 +49,10 @@ TEST(HelpForm, ShowsThePageModallyOnItsColourAndClosesOnEscape) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&form->Editor, &escape);
   });
-  // Should Escape not close it, the test ends instead of hanging.
-  QTimer::singleShot(3000, [&] {
+  // Should Escape not close it, the test ends instead of hanging. The guard dies with the
+  // test, so that it never fires into a later test's window with this one's locals gone.
+  QObject guard;
+  QTimer::singleShot(3000, &guard, [&] {
     if (QWidget *widget = QApplication::activeModalWidget()) {
       closedByTheTimer = true;
       widget->close();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
 
 #include "InputRecorder.h"
 #include "platform/Platform_Keys.h"
@@ -65,6 +67,38 @@ TEST(QtInput, MouseAndClose) {
 
 TEST(QtDialogText, CarriageReturnsBreakLines) {
   EXPECT_EQ(DialogTextToQString("a\rb\r\nc\nd\xE9"), QString::fromUtf8("a\nb\nc\nd\xC3\xA9"));
+}
+
+}  // namespace
+
+namespace {
+
+void SendKey(QWidget &to, QEvent::Type type, int key, bool repeat = false) {
+  QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+  QApplication::sendEvent(&to, &event);
+}
+
+TEST(QtInput, DirectKeysSeeEveryWindowOfTheApplication) {
+  QtInput input;
+  QWidget other;  // not the game window: the query does not depend on the focus
+  EXPECT_FALSE(input.KeyDownDirect(vk::A));
+
+  SendKey(other, QEvent::KeyPress, Qt::Key_A);
+  EXPECT_TRUE(input.KeyDownDirect(vk::A));
+  EXPECT_TRUE(input.KeyDownDirect(vk::A));  // still held
+  SendKey(other, QEvent::KeyRelease, Qt::Key_A, true);
+  EXPECT_TRUE(input.KeyDownDirect(vk::A));  // a repeat's release is no release
+  SendKey(other, QEvent::KeyRelease, Qt::Key_A);
+  EXPECT_FALSE(input.KeyDownDirect(vk::A));
+
+  // Tapped between two queries: seen by the next query only.
+  SendKey(other, QEvent::KeyPress, Qt::Key_Escape);
+  SendKey(other, QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_TRUE(input.KeyDownDirect(vk::Escape));
+  EXPECT_FALSE(input.KeyDownDirect(vk::Escape));
+
+  SendKey(other, QEvent::KeyPress, Qt::Key_B);
+  for (int key : {0, -1, 256, 66 + 256}) EXPECT_FALSE(input.KeyDownDirect(key)) << key;
 }
 
 }  // namespace

@@ -30,10 +30,6 @@ constexpr int32_t MaxFontPoints = 4 * DDSurface::MaxSide;
 // The corners of a rounded rectangle are quarters of an ellipse this wide and high.
 constexpr double RoundCorner = 10;
 
-QColor ToQColor(int32_t color) {
-  return QColor::fromRgb(SwapRedBlue(uint32_t(color)) & 0xFFFFFF);
-}
-
 QString FromGameText(const std::string &text) {
   return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
@@ -67,7 +63,7 @@ QPainter *Canvas() {
 
 QPen StatePen(Qt::PenCapStyle cap) {
   const DrawingStateRecord &state = DrawingState();
-  QPen pen(ToQColor(state.PenColor), std::clamp(state.PenSize, 1, MaxPenWidth));
+  QPen pen(ColorToQColor(state.PenColor), std::clamp(state.PenSize, 1, MaxPenWidth));
   pen.setCapStyle(cap);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;
@@ -79,7 +75,7 @@ QBrush StateBrush() {
       Qt::CrossPattern, Qt::DiagCrossPattern, Qt::HorPattern,   Qt::VerPattern};
   const DrawingStateRecord &state = DrawingState();
   int32_t style = std::clamp(state.BrushStyle, 0, 7);
-  return QBrush(ToQColor(state.BrushColor), Styles[style]);
+  return QBrush(ColorToQColor(state.BrushColor), Styles[style]);
 }
 
 // The state's pen and brush on a canvas; none without one.
@@ -257,7 +253,8 @@ void SetPrimitiveTarget(DDSurface *target, int32_t offsetX, int32_t offsetY) {
 void DrawPixel(int32_t x, int32_t y) {
   QPainter *painter = Canvas();
   if (!painter) return;
-  painter->fillRect(QRectF(DeviceX(x), DeviceY(y), 1, 1), ToQColor(DrawingState().BrushColor));
+  painter->fillRect(QRectF(DeviceX(x), DeviceY(y), 1, 1),
+                    ColorToQColor(DrawingState().BrushColor));
 }
 
 void DrawFloodFill(int32_t x, int32_t y) {
@@ -384,7 +381,7 @@ void DrawText(int32_t x, int32_t y, const std::string &text) {
   double radians = state.FontAngle * std::numbers::pi / 180;
   double px = DeviceX(RealToInt(double(x) + double(shift) * std::cos(radians)));
   double py = DeviceY(RealToInt(double(y) - double(shift) * std::sin(radians)));
-  painter->setPen(ToQColor(state.FontColor));
+  painter->setPen(ColorToQColor(state.FontColor));
   // The rotation is the font's, which counts in tenths of a degree.
   double tenths = RoundHalfEven(state.FontAngle * 10);
   painter->save();

@@ -8,6 +8,14 @@ uint32_t SwapRedBlue(uint32_t value) {
   return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
 }
 
+QColor ColorToQColor(int32_t color) {
+  return QColor::fromRgb(SwapRedBlue(uint32_t(color)) & 0xFFFFFF);
+}
+
+int32_t QColorToColor(const QColor &color) {
+  return int32_t(SwapRedBlue(color.rgb() & 0xFFFFFF));
+}
+
 namespace {
 
 // Alphas outside 0..256 would leave the byte range; the channel saturates instead.

@@ -1,5 +1,6 @@
 #include "platform/qt/Qt_Input.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -112,6 +113,51 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
   for (const KeyPair &pair : QtKeyCodes)
     if (pair.Qt == qtKey) return pair.Virtual;
   return 0;
+}
+
+QtInput::QtInput() : watcher_(*this) {
+  if (QCoreApplication *application = QCoreApplication::instance())
+    application->installEventFilter(&watcher_);
+}
+
+QtInput::~QtInput() {
+  if (QCoreApplication *application = QCoreApplication::instance())
+    application->removeEventFilter(&watcher_);
+}
+
+// An event may pass the filter once for each widget it propagates to; noting a key down or
+// up twice changes nothing.
+bool QtInput::KeyWatcher::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      const auto *keyEvent = static_cast<const QKeyEvent *>(event);
+      int key =
+          VirtualKeyFromQt(keyEvent->key(), keyEvent->modifiers().testFlag(Qt::KeypadModifier));
+      if (key <= 0 || key > 255) break;
+      if (event->type() == QEvent::KeyPress) {
+        input_.held_.set(size_t(key));
+        input_.pressedSinceQuery_.set(size_t(key));
+      } else if (!keyEvent->isAutoRepeat()) {
+        input_.held_.reset(size_t(key));
+      }
+      break;
+    }
+    case QEvent::ApplicationDeactivate:
+      // Releases that happen elsewhere never arrive.
+      input_.held_.reset();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool QtInput::KeyDownDirect(int key) {
+  if (key < 1 || key > 255) return false;
+  bool down = held_.test(size_t(key)) || pressedSinceQuery_.test(size_t(key));
+  pressedSinceQuery_.reset(size_t(key));
+  return down;
 }
 
 void QtInput::KeyPressEvent(const QKeyEvent &event) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <bitset>
+
 #include "platform/Platform_Input.h"
 
 class QKeyEvent;
@@ -9,8 +12,13 @@ class QMouseEvent;
 // these from its event handlers; a close request must also be refused there.
 class QtInput : public IInput {
  public:
+  QtInput();
+  ~QtInput() override;
+
   void SetSink(IInputSink *sink) override { sink_ = sink; }
-  bool KeyDownDirect(int) override { return false; }
+  // The desktop gives no program the keyboard of others: this sees the keys that reach any
+  // window of the application (all of them watched from the moment the input exists).
+  bool KeyDownDirect(int key) override;
 
   // Key down with its virtual-key code, then each typed Latin-1 character. A held key
   // repeats its key down, as the game expects; the release half of a repeat is dropped.
@@ -24,15 +32,23 @@ class QtInput : public IInput {
 
  private:
   IInputSink *sink_ = nullptr;
+  // Watches every key event of the application, whichever window it goes to.
+  class KeyWatcher : public QObject {
+   public:
+    explicit KeyWatcher(QtInput &input) : input_(input) {}
+
+   protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+   private:
+    QtInput &input_;
+  };
+  KeyWatcher watcher_;
+  std::bitset<256> held_;
+  std::bitset<256> pressedSinceQuery_;
 };
 
 // The virtual-key code of a Qt key (Qt::Key), or 0 when the game has none for it. With
 // `keypad` the digits and operators are the numeric keypad's. Shifted symbols give the key
 // they are on, as on a US keyboard ('!' is the key 1).
 int VirtualKeyFromQt(int qtKey, bool keypad);
-
-// No joystick yet; it comes with SDL.
-class QtJoystick : public IJoystick {
- public:
-  bool Read(int, JoystickState &) override { return false; }
-};

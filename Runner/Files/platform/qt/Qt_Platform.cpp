@@ -1,14 +1,22 @@
 #include "platform/qt/Qt_Platform.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 
 #include "Forms/THelpForm.h"
 #include "Forms/TRunnerForm.h"
-
-QString BytesToQString(const std::string &bytes) {
-  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
+#include "Forms/TScoreForm.h"
+#include "Forms/TSplashForm.h"
+#include "platform/Support_Menu.h"
+#include "resources/Support_Color.h"
 
 QString DialogTextToQString(const std::string &bytes) {
   QString text = BytesToQString(bytes);
@@ -17,10 +25,13 @@ QString DialogTextToQString(const std::string &bytes) {
   return text;
 }
 
+QtDialogs::QtDialogs() = default;
+QtDialogs::~QtDialogs() = default;
+
 // A game's text is never markup, whatever it looks like.
 void QtDialogs::ShowMessage(const std::string &text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                  DialogTextToQString(text), QMessageBox::Ok);
+                  DialogTextToQString(text), QMessageBox::Ok, Owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
@@ -29,7 +40,7 @@ ErrorChoice QtDialogs::ShowError(const std::string &text, bool canIgnore) {
   QMessageBox::StandardButtons buttons = QMessageBox::Abort;
   if (canIgnore) buttons |= QMessageBox::Ignore;
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                  DialogTextToQString(text), buttons);
+                  DialogTextToQString(text), buttons, Owner);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Abort);
   return box.exec() == QMessageBox::Ignore ? ErrorChoice::Ignore : ErrorChoice::Abort;
@@ -41,15 +52,111 @@ void QtMessagePump::ProcessMessages() {
 
 bool QtDialogs::ShowQuestion(const std::string &text) {
   QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                  DialogTextToQString(text), QMessageBox::Yes | QMessageBox::No);
+                  DialogTextToQString(text), QMessageBox::Yes | QMessageBox::No, Owner);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }
 
 void QtDialogs::ShowGameInformation(const CGameInformation &information) {
-  THelpForm form(information);
+  THelpForm form(information, Owner);
   form.exec();
+}
+
+std::optional<std::string> QtDialogs::AskText(const std::string &prompt,
+                                              const std::string &initial) {
+  QInputDialog dialog(Owner);
+  dialog.setWindowTitle(QString());
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setLabelText(DialogTextToQString(prompt));
+  if (auto *label = dialog.findChild<QLabel *>()) label->setTextFormat(Qt::PlainText);
+  dialog.setTextValue(BytesToQString(initial));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  // Characters beyond Latin-1 become '?'.
+  return dialog.textValue().toLatin1().toStdString();
+}
+
+std::optional<int32_t> QtDialogs::AskColor(int32_t initial) {
+  QColorDialog dialog(ColorToQColor(initial), Owner);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return QColorToColor(dialog.selectedColor());
+}
+
+QStringList FileDialogFilters(const std::string &filter) {
+  QStringList parts = BytesToQString(filter).split('|');
+  // A trailing bar ends the last pair; it does not start another.
+  if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+  QStringList filters;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    QStringList patterns;
+    if (i + 1 < parts.size())
+      for (const QString &pattern : parts[i + 1].split(';'))
+        if (!pattern.trimmed().isEmpty()) patterns << pattern.trimmed();
+    if (patterns.isEmpty()) patterns << "*";
+    filters << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return filters;
+}
+
+std::optional<std::string> QtDialogs::AskFileName(bool save, const std::string &filter,
+                                                  const std::string &initialName) {
+  // The dialog may move the process into the folder it browsed; the game's relative names
+  // must keep meaning what they meant.
+  QString folder = QDir::currentPath();
+  QFileDialog dialog(Owner);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QStringList filters = FileDialogFilters(filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!initialName.empty())
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(initialName)));
+  bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  QDir::setCurrent(folder);
+  if (!chosen) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+int QtDialogs::ShowMenu(const std::string &items) {
+  QMenu menu(Owner);
+  bool choosable = false;
+  for (const MenuItem &item : SplitMenuItems(items)) {
+    if (item.Number < 0) {
+      menu.addSeparator();
+      continue;
+    }
+    // Shown as written: an '&' is a character, not the mark of an accelerator.
+    QAction *action = menu.addAction(BytesToQString(item.Caption).replace('&', "&&"));
+    action->setData(item.Number);
+    choosable = true;
+  }
+  if (!choosable) return -1;
+  QAction *chosen = menu.exec(QCursor::pos());
+  int result = chosen ? chosen->data().toInt() : -1;
+  QApplication::processEvents();
+  return result;
+}
+
+std::string QtDialogs::ShowHighscores(const ScoreTableView &table) {
+  TScoreForm form(table, Owner);
+  form.exec();
+  return form.TypedName();
+}
+
+void QtDialogs::ShowSplash(const SplashRequest &request) {
+  // Kept for the whole run, so it has no parent that could delete it first; it is modal
+  // to the whole application and stays on top anyway.
+  if (!splash_) splash_ = std::make_unique<TSplashForm>();
+  switch (request.What) {
+    case SplashRequest::Kind::Image:
+      splash_->ShowImage(request.File, request.FullScreen, request.DelayMs);
+      break;
+    case SplashRequest::Kind::Video:
+      splash_->ShowVideo(request.File, request.FullScreen, request.Loop);
+      break;
+    case SplashRequest::Kind::Text:
+      splash_->ShowText(request.File, request.FullScreen, request.BackColor, request.DelayMs);
+      break;
+  }
 }
 
 bool QtGameWindow::IsActive() {

@@ -1,32 +1,47 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+#include "Support_Text.h"
 #include "platform/Platform.h"
 
+class QWidget;
 class TRunnerForm;
+class TSplashForm;
 
-// Modal message boxes over the game.
+// Modal dialogs over the game.
 class QtDialogs : public IDialogs {
  public:
+  QtDialogs();
+  ~QtDialogs() override;
+
+  // The window the dialogs are modal over (the game window); none for free-standing ones.
+  QWidget *Owner = nullptr;
+
   void ShowMessage(const std::string &text) override;
   bool ShowQuestion(const std::string &text) override;
   ErrorChoice ShowError(const std::string &text, bool canIgnore) override;
   void ShowGameInformation(const CGameInformation &information) override;
 
-  // Interaction dialogs: not yet shown; each takes its default.
-  std::optional<std::string> AskText(const std::string &, const std::string &) override {
-    return std::nullopt;
-  }
-  std::optional<int32_t> AskColor(int32_t) override { return std::nullopt; }
-  std::optional<std::string> AskFileName(bool, const std::string &,
-                                         const std::string &) override {
-    return std::nullopt;
-  }
-  int ShowMenu(const std::string &) override { return -1; }
-  std::string ShowHighscores(const ScoreTableView &) override { return ""; }
-  void ShowSplash(const SplashRequest &) override {}
+  std::optional<std::string> AskText(const std::string &prompt,
+                                     const std::string &initial) override;
+  std::optional<int32_t> AskColor(int32_t initial) override;
+  std::optional<std::string> AskFileName(bool save, const std::string &filter,
+                                         const std::string &initialName) override;
+  int ShowMenu(const std::string &items) override;
+  std::string ShowHighscores(const ScoreTableView &table) override;
+  void ShowSplash(const SplashRequest &request) override;
+
+ private:
+  std::unique_ptr<TSplashForm> splash_;  // made when first needed, then reused
 };
+
+// A game's file filter, "description|patterns|..." with patterns separated by ';', as Qt's
+// name filters "description (pattern pattern)". A description without patterns matches
+// every file; an empty filter gives none.
+QStringList FileDialogFilters(const std::string &filter);
 
 // The game window as the running game sees it: the program's main form.
 class QtGameWindow : public IGameWindow {
@@ -48,9 +63,6 @@ class QtMessagePump : public IMessagePump {
  public:
   void ProcessMessages() override;
 };
-
-// Texts are byte strings with no character set; each byte shows as one Latin-1 character.
-QString BytesToQString(const std::string &bytes);
 
 // A dialog's text: Latin-1 as above, and a carriage return (with or without a line feed
 // after it) starts a new line.
