@@ -151,6 +151,10 @@ void Dereference(Acode &state, RValue &value) {
     return;
   }
   if (!value.IsReference()) return;
+  // The running instance's own variable, the most common read, without the owner switch.
+  if (value.Owner == OwnerNotGiven && state.Self && !IsBuiltInVariableId(value.VarId) &&
+      state.Self->LocalVars.Get(value.VarId, value.Index, value))
+    return;
   // The reference's fields go by value, so the element can be read into the same value;
   // a failed read leaves it untouched.
   if (!ReadVariable(state.Self, state.Other, value.Owner, value.VarId, value.Index, value))
