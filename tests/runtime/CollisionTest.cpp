@@ -151,6 +151,8 @@ class CrowdCollisions : public Collisions {
                                 uniform(-10, 95));
       instance->SetHSpeed(uniform(-3, 3));
       instance->SetVSpeed(uniform(-3, 3));
+      // A negative scale turns the box inside out; such a box still overlaps one around it.
+      if (i % 10 == 7) instance->SetScale(-0.5);
     }
     for (int step = 0; step < 6; ++step) {
       for (int i = 0; i < room->InstanceCount(); ++i) {

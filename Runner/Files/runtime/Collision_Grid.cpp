@@ -1,6 +1,7 @@
 #include "runtime/Collision_Grid.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "runtime/Room_Running.h"
 
@@ -28,8 +29,8 @@ void CCollisionGrid::Build() {
   for (int k = 0; k < built_; ++k) {
     const CInstance *instance = room_.ObjectInstanceAt(object_, k);
     if (instance->bbox_left == NoBoundingBox) continue;
-    extent += std::max(int64_t(instance->bbox_right) - instance->bbox_left,
-                       int64_t(instance->bbox_bottom) - instance->bbox_top) + 1;
+    extent += std::max(std::abs(int64_t(instance->bbox_right) - instance->bbox_left),
+                       std::abs(int64_t(instance->bbox_bottom) - instance->bbox_top)) + 1;
     ++sized;
   }
   int64_t size = sized ? extent / sized : 32;
@@ -78,14 +79,19 @@ void CCollisionGrid::Build() {
   }
 }
 
-// Division truncates towards 0 and the clamp is monotonic too, so two boxes that share a
-// point share a cell.
+// The cells between the box's edges. A negative scale turns a box inside out (right left
+// of left), and the box test then meets the boxes that span it: taking the edges in either
+// order keeps those in shared cells. Division truncates towards 0 and the clamp is monotonic
+// too, so two boxes that share a point share a cell.
 void CCollisionGrid::CellRange(const CInstance &instance, int &x0, int &y0, int &x1,
                                int &y1) const {
-  x0 = std::clamp(instance.bbox_left / cellSize_, 0, columns_ - 1);
-  x1 = std::clamp(instance.bbox_right / cellSize_, 0, columns_ - 1);
-  y0 = std::clamp(instance.bbox_top / cellSize_, 0, rows_ - 1);
-  y1 = std::clamp(instance.bbox_bottom / cellSize_, 0, rows_ - 1);
+  auto cell = [this](int32_t v, int count) { return std::clamp(v / cellSize_, 0, count - 1); };
+  auto [left, right] = std::minmax(instance.bbox_left, instance.bbox_right);
+  auto [top, bottom] = std::minmax(instance.bbox_top, instance.bbox_bottom);
+  x0 = cell(left, columns_);
+  x1 = cell(right, columns_);
+  y0 = cell(top, rows_);
+  y1 = cell(bottom, rows_);
 }
 
 void CCollisionGrid::NoteMoves() {

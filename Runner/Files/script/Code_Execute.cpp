@@ -17,7 +17,7 @@ bool IsAssignment(int32_t kind) {
 
 // current op= value for the compound assignments; false, with `current` as it was, on an
 // error.
-bool Combine(Acode &state, int32_t op, RValue &current, const RValue &value) {
+bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &value) {
   bool reals = current.IsReal() && value.IsReal();
   if (op == TokenAddAssign && current.IsString() && value.IsString()) {
     current.Str += value.Str;
@@ -62,7 +62,7 @@ void AssignmentOrCall(Acode &state) {
         !IsBuiltInVariableId(target.VarId)) {
       CVariable *variable = state.Self->LocalVars.Find(target.VarId);
       if (variable && target.Index >= 0 && size_t(target.Index) < variable->Values.size()) {
-        Combine(state, op, variable->Values[size_t(target.Index)], value);
+        ApplyCompound(state, op, variable->Values[size_t(target.Index)], value);
         return;
       }
     }
@@ -71,7 +71,7 @@ void AssignmentOrCall(Acode &state) {
       RaiseError(state, "Unknown variable or function: " + VariableName(target.VarId));
       return;
     }
-    if (!Combine(state, op, current, value)) return;
+    if (!ApplyCompound(state, op, current, value)) return;
     value = std::move(current);
   }
   if (!WriteVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index,
