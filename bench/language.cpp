@@ -64,8 +64,31 @@ void ArrayFillAndSum(benchmark::State &state) {
                RValue(100 * 511984000.0));
 }
 
+// Assigning distinct variables of one instance: each assignment looks its variable up
+// among those already made, so the time per variable must not grow with their number.
+void ManyVariables(benchmark::State &state) {
+  World world;
+  const int count = int(state.range(0));
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "v" + std::to_string(i) + " = 1;";
+  text += "return v0 + v" + std::to_string(count - 1);
+  auto code = CCode::Compile(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto self = std::make_unique<CInstance>();
+    state.ResumeTiming();
+    RValue result = code->Run(self.get(), nullptr);
+    if (LastError().Flag || result.Real != 2 || self->LocalVars.Count() != count) {
+      state.SkipWithError("wrong result");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 }  // namespace
 
+BENCHMARK(ManyVariables)->Arg(100000)->Arg(700000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ForLoopSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecursiveFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(StringAppend)->Unit(benchmark::kMillisecond);

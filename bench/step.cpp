@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Bench_Actions.h"
 #include "Game_Data.h"
 #include "Game_Prepare.h"
 #include "Runner_Register.h"
@@ -13,13 +14,6 @@
 #include "script/Code_State.h"
 
 namespace {
-
-std::unique_ptr<CAction> CodeAction(const std::string &code) {
-  auto action = std::make_unique<CAction>();
-  action->ActionId = 34;
-  action->Arguments = {code};
-  return action;
-}
 
 void RoomStep(benchmark::State &state) {
   HeadlessPlatform platform;

@@ -1,6 +1,12 @@
 #include "RuntimeWorld.h"
 #include "runtime/Collision_Test.h"
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 class Collisions : public RuntimeWorld {
@@ -116,6 +122,85 @@ TEST_F(Collisions, TheStagePerformsTheEventsOfBothSidesAndPutsSolidsBack) {
   CollisionStage();
   EXPECT_EQ(Global("box_hits"), 3);
   EXPECT_EQ(Global("ring_hits"), 3);
+}
+
+// The grid must find the same pairs in the same order as testing every pair, also while the
+// events move, destroy and create instances. A random crowd of boxes, precise rings and
+// solid plain rings moves for a few steps; each collision event writes itself to a trace.
+class CrowdCollisions : public Collisions {
+ protected:
+  struct Outcome {
+    std::string Trace;
+    std::vector<std::tuple<int32_t, double, double, bool>> Instances;
+  };
+
+  Outcome Play(PairSearch search) {
+    MakeRoom();
+    room->Width = 120;
+    room->Height = 90;
+    game.LastInstanceId = 100000;
+    GlobalVariables().Clear();
+    GlobalVariables().Set(InternVariableName("trace"), 0, RValue(std::string()));
+    GlobalVariables().Set(InternVariableName("made"), 0, RValue(0.0));
+    std::mt19937 random(15);
+    auto uniform = [&random](int low, int high) {
+      return double(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    for (int i = 0; i < 240; ++i) {
+      CInstance *instance = Add(i % 5 < 3 ? 0 : i % 5 == 3 ? 1 : 2, uniform(-10, 125),
+                                uniform(-10, 95));
+      instance->SetHSpeed(uniform(-3, 3));
+      instance->SetVSpeed(uniform(-3, 3));
+      // A negative scale turns the box inside out; such a box still overlaps one around it.
+      if (i % 10 == 7) instance->SetScale(-0.5);
+    }
+    for (int step = 0; step < 6; ++step) {
+      for (int i = 0; i < room->InstanceCount(); ++i) {
+        CInstance *instance = room->InstanceAt(i);
+        instance->xprevious = instance->x;
+        instance->yprevious = instance->y;
+        instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+      }
+      CollisionStage(search);
+      GlobalVariables().Set(InternVariableName("trace"), 0,
+                            RValue(GlobalString("trace") + "| "));
+    }
+    Outcome outcome{GlobalString("trace"), {}};
+    for (int i = 0; i < room->InstanceCount(); ++i) {
+      CInstance *instance = room->InstanceAt(i);
+      outcome.Instances.emplace_back(instance->id, instance->x, instance->y,
+                                     instance->Destroyed);
+    }
+    return outcome;
+  }
+
+  std::string GlobalString(const std::string &name) {
+    RValue value;
+    GlobalVariables().Get(InternVariableName(name), 0, value);
+    return value.Str;
+  }
+};
+
+TEST_F(CrowdCollisions, TheGridKeepsThePairsAndTheirOrder) {
+  game.Objects.Get(2)->Solid = true;
+  const char *trace = "global.trace += string(id) + '/' + string(other.id) + ' ';";
+  AddCode(0, ev_collision, 0, std::string(trace) + "if id mod 9 = 0 then x += 7");
+  AddCode(0, ev_collision, 1,
+          std::string(trace) +
+              "if id mod 13 = 0 and global.made < 15 { global.made += 1;"
+              " instance_create(x + 11, y + 5, 0); instance_create(x - 9, y, 1) }");
+  AddCode(1, ev_collision, 0, std::string(trace) + "if id mod 17 = 0 then instance_destroy()");
+  AddCode(1, ev_collision, 2, std::string(trace) + "hspeed = -hspeed");
+  AddCode(2, ev_collision, 0, std::string(trace) + "y -= 5; vspeed = 1");
+  Outcome exhaustive = Play(PairSearch::Exhaustive);
+  Outcome grid = Play(PairSearch::Grid);
+  EXPECT_EQ(grid.Trace, exhaustive.Trace);
+  EXPECT_EQ(grid.Instances, exhaustive.Instances);
+  // The crowd is dense enough to collide a lot, and the events did create and destroy.
+  EXPECT_GT(std::count(exhaustive.Trace.begin(), exhaustive.Trace.end(), '/'), 500);
+  EXPECT_GT(exhaustive.Instances.size(), 240u);
+  EXPECT_TRUE(std::any_of(exhaustive.Instances.begin(), exhaustive.Instances.end(),
+                          [](const auto &instance) { return std::get<3>(instance); }));
 }
 
 }  // namespace

@@ -242,6 +242,16 @@ TEST_F(Functions, ScriptsGetTheirArgumentsAndTheCallersAreRestored) {
   AddScript(3, "count_args", "return argument0 + argument[1] + argument9");
   EXPECT_EQ(Show(Eval("count_args(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)")), "13");
 
+  // Slots written twice in one call, around a call that writes others, come back once.
+  AddScript(4, "twice",
+            "argument6 = 1; argument3 = 1; inner(0, 0); argument6 = 2; return argument6");
+  ArgumentSlots()[3] = RValue(std::string("three"));
+  ArgumentSlots()[6] = RValue(std::string("six"));
+  EXPECT_EQ(Show(Eval("twice()")), "2");
+  EXPECT_EQ(Show(Eval("global.seen")), "'00010'");
+  EXPECT_EQ(Show(ArgumentSlots()[3]), "'three'");
+  EXPECT_EQ(Show(ArgumentSlots()[6]), "'six'");
+
   RValue result(5.0);
   EXPECT_FALSE(RunScript(7, &self, nullptr, nullptr, 0, result));
   EXPECT_EQ(Show(result), "5");

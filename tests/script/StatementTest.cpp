@@ -123,6 +123,23 @@ TEST_F(Statements, ReturnGivesTheResultAndCodeWithoutOneGivesZero) {
   EXPECT_EQ(Error(), "Unknown variable or function: undefined_name");
 }
 
+// Thousands of distinct variables of an instance and of the globals, each written and read
+// back by name.
+TEST_F(Statements, ManyDistinctVariables) {
+  constexpr int Count = 5000;
+  std::string code = "s = 0;";
+  for (int i = 0; i < Count; ++i)
+    code += " v" + std::to_string(i) + " = " + std::to_string(i) + "; global.g" +
+            std::to_string(i) + " = 1;";
+  for (int i = Count - 1; i >= 0; --i)
+    code += " s += v" + std::to_string(i) + " + global.g" + std::to_string(i) + ";";
+  EXPECT_EQ(Show(Run(code + " return s")), std::to_string(Count * (Count - 1) / 2 + Count));
+  EXPECT_EQ(Error(), "");
+  EXPECT_EQ(self.LocalVars.Count(), Count + 1);
+  EXPECT_EQ(GlobalVariables().Count(), Count);
+  EXPECT_EQ(self.LocalVars.At(Count).NameId, InternVariableName("v4999"));
+}
+
 TEST_F(Statements, LeftHandSideIsCheckedAfterTheRightSideRan) {
   AddScript(0, "f", "global.called = 1; return 2");
   Run("5 = f()");

@@ -70,6 +70,67 @@ TEST(Variables, ListRecordRoundTrip) {
   EXPECT_EQ(bytes.ReadInt(), ValueReal);
 }
 
+// Many variables: each is found by its id (through the index beyond the first few), the
+// list keeps the order of creation, and a saved list reads back with its index.
+TEST(Variables, ManyVariablesKeepTheirValuesAndOrder) {
+  constexpr int32_t Count = 100000;
+  CVariableList list;
+  // A permutation of the ids, so that neither order nor id gives the position away.
+  for (int32_t i = 0; i < Count; ++i)
+    list.Set(FirstUserVariableId + (i * 7919) % Count, 0, RValue(double(i)));
+  ASSERT_EQ(list.Count(), Count);
+  for (int32_t i = 0; i < Count; i += 997) {
+    EXPECT_EQ(list.At(i).NameId, FirstUserVariableId + (i * 7919) % Count);
+    RValue value;
+    ASSERT_TRUE(list.Get(FirstUserVariableId + (i * 7919) % Count, 0, value));
+    EXPECT_EQ(value.Real, i);
+  }
+  list.Set(FirstUserVariableId + 3, 2, RValue(std::string("late")));
+  EXPECT_EQ(list.Count(), Count);  // an existing variable, not a new one
+  EXPECT_EQ(list.Find(FirstUserVariableId + Count), nullptr);
+
+  CStream out;
+  list.Write(out);
+  CStream in(out.Bytes());
+  CVariableList read;
+  read.Read(in);
+  ASSERT_EQ(read.Count(), Count);
+  EXPECT_EQ(read.Find(FirstUserVariableId + 3)->Get(2).Str, "late");
+  read.Set(FirstUserVariableId + Count, 0, RValue(1.0));
+  EXPECT_EQ(read.Count(), Count + 1);
+  EXPECT_EQ(read.At(Count).NameId, FirstUserVariableId + Count);
+  read.Clear();
+  EXPECT_EQ(read.Find(FirstUserVariableId + 3), nullptr);
+}
+
+// A saved list may name an id twice; the first of them is the variable, before and after
+// the list is long enough to be indexed.
+TEST(Variables, AnIdReadTwiceFindsTheFirst) {
+  for (int32_t others : {0, 20}) {
+    CStream out;
+    out.WriteInt(400);
+    out.WriteInt(2 + others);
+    for (int32_t id = 0; id < others; ++id) {
+      out.WriteInt(200000 + id);
+      out.WriteInt(0);
+    }
+    for (double real : {1.0, 2.0}) {
+      out.WriteInt(100000);
+      out.WriteInt(1);
+      out.WriteInt(ValueReal);  // one element: kind, real, text, owner, id, index
+      out.WriteReal(real);
+      out.WriteString("");
+      for (int i = 0; i < 3; ++i) out.WriteInt(0);
+    }
+    CStream in(out.Bytes());
+    CVariableList list;
+    list.Read(in);
+    RValue value;
+    ASSERT_TRUE(list.Get(100000, 0, value));
+    EXPECT_EQ(value.Real, 1) << others;
+  }
+}
+
 TEST(Variables, AVariableWithoutElementsReadsZero) {
   CStream out;
   out.WriteInt(400);

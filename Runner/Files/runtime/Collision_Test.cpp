@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "Game_Data.h"
 #include "Support_Math.h"
+#include "runtime/Collision_Grid.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Instance_Designator.h"
 #include "runtime/Room_Running.h"
@@ -90,19 +93,68 @@ void Collide(CInstance &self, CInstance &other) {
 
 }  // namespace
 
-void CollisionStage() {
+namespace {
+
+// Below this many partners a grid costs more than testing them all.
+constexpr int GridMinimumPartners = 32;
+
+// Every partner from position `from` on, in list order.
+void CollideWithAll(CRunningRoom &room, CInstance &self, int object, int from, int partners) {
+  for (int k = from; k < partners; ++k) {
+    CInstance *other = room.ObjectInstanceAt(object, k);
+    if (other && self.Overlaps(*other)) Collide(self, *other);
+  }
+}
+
+// The bounding-box watch for the length of the stage.
+class BoxWatch {
+ public:
+  explicit BoxWatch(std::vector<CInstance *> &changed) { WatchBoundingBoxes(&changed); }
+  ~BoxWatch() { WatchBoundingBoxes(nullptr); }
+  BoxWatch(const BoxWatch &) = delete;
+  BoxWatch &operator=(const BoxWatch &) = delete;
+};
+
+}  // namespace
+
+void CollisionStage(PairSearch search) {
   CRunningRoom *room = CurrentRoom();
   if (!room) return;
   const CObjectList &objects = CurrentGame().Objects;
   int objectCount = objects.Count();
+  std::vector<CInstance *> changed;
+  BoxWatch watch(changed);
+  std::vector<std::unique_ptr<CCollisionGrid>> grids(size_t(std::max(objectCount, 0)));
+  std::vector<int> candidates;
+  const uint32_t lists = room->ListsVersion();
   for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
     CInstance *self = room->InstanceAt(i);
     if (self->Destroyed || !self->HasEvent[ev_collision]) continue;
     for (int object = 0; object < objectCount; ++object) {
       if (!FindEvent(objects, self->object_index, ev_collision, object).Event) continue;
-      for (int k = 0, partners = room->ObjectInstanceCount(object); k < partners; ++k) {
+      int partners = room->ObjectInstanceCount(object);
+      // Positions in the lists hold only while the lists are appended to; otherwise, and for
+      // short lists, every partner is tested.
+      if (search == PairSearch::Exhaustive || partners < GridMinimumPartners ||
+          room->ListsVersion() != lists) {
+        CollideWithAll(*room, *self, object, 0, partners);
+        continue;
+      }
+      auto &grid = grids[size_t(object)];
+      if (!grid) grid = std::make_unique<CCollisionGrid>(*room, object, changed);
+      grid->Candidates(*self, -1, partners, candidates);
+      for (size_t c = 0; c < candidates.size(); ++c) {
+        int k = candidates[c];
         CInstance *other = room->ObjectInstanceAt(object, k);
-        if (self->Overlaps(*other)) Collide(*self, *other);
+        if (!self->Overlaps(*other)) continue;
+        Collide(*self, *other);
+        if (room->ListsVersion() != lists) {
+          CollideWithAll(*room, *self, object, k + 1, partners);
+          break;
+        }
+        // The events may have moved anything: the rest of the walk asks the grid again.
+        grid->Candidates(*self, k, partners, candidates);
+        c = size_t(-1);
       }
     }
   }

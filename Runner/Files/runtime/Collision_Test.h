@@ -12,5 +12,7 @@ bool PlaceMeeting(CInstance &instance, double x, double y, int object);
 CInstance *InstanceAtPoint(int object, double x, double y);
 bool PositionMeeting(int object, double x, double y);
 
-// The collision stage of the step.
-void CollisionStage();
+// The collision stage of the step. The exhaustive search tests every pair an event exists
+// for; the grid finds the same pairs in the same order, testing only near ones.
+enum class PairSearch { Grid, Exhaustive };
+void CollisionStage(PairSearch search = PairSearch::Grid);

@@ -204,7 +204,16 @@ bool CInstance::HasEventOfKind(int kind) const {
   return kind >= 0 && kind < EventKindCount && HasEvent[size_t(kind)];
 }
 
+namespace {
+std::vector<CInstance *> *boxWatch = nullptr;
+}  // namespace
+
+void WatchBoundingBoxes(std::vector<CInstance *> *changed) {
+  boxWatch = changed;
+}
+
 void CInstance::ComputeBoundingBox() {
+  if (boxWatch) boxWatch->push_back(this);
   const CSprite *s = CurrentGame().Sprites.Get(CollisionSprite());
   if (!s) {
     bbox_left = bbox_top = bbox_right = bbox_bottom = NoBoundingBox;

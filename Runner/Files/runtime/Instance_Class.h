@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "script/Code_Host.h"
 
@@ -78,6 +79,11 @@ class CInstance : public CScriptInstance {
   void SpeedsFromDirection();
   void DirectionFromSpeeds();
 };
+
+// While a list is given, every instance whose bounding box is recomputed is appended to it
+// (repeats included); null stops the watch. The collision stage's grid learns this way which
+// instances moved under it while events ran.
+void WatchBoundingBoxes(std::vector<CInstance *> *changed);
 
 // The language hands the game its own instances back: every instance it knows is one.
 inline CInstance *AsInstance(CScriptInstance *instance) {

@@ -86,6 +86,7 @@ void CRunningRoom::Purge() {
 
 void CRunningRoom::RebuildObjectLists(int objectCount) {
   objectInstances_.assign(size_t(objectCount), {});
+  ++listsVersion_;
   for (const auto &instance : instances_) {
     int object = instance->object_index;
     if (object >= 0 && object < objectCount)

@@ -47,6 +47,9 @@ class CRunningRoom : public CRoomProperties {
   // per-object lists.
   void Purge();
   void RebuildObjectLists(int objectCount);
+  // Changes whenever the per-object lists change other than by appending, so that a walk
+  // holding positions in them knows the positions may no longer be valid.
+  uint32_t ListsVersion() const { return listsVersion_; }
   // Highest depth first; equal depths keep their order.
   void SortByDepth();
   void ScrollBackgrounds();
@@ -54,6 +57,7 @@ class CRunningRoom : public CRoomProperties {
  private:
   std::vector<std::unique_ptr<CInstance>> instances_;
   std::vector<std::vector<CInstance *>> objectInstances_;
+  uint32_t listsVersion_ = 0;
 };
 
 // The room being played; null when no game runs.

@@ -95,10 +95,7 @@ bool RunScript(int index, CScriptInstance *self, CScriptInstance *other, const R
                int count, RValue &result) {
   const CScript *script = CurrentGame().Scripts.Get(index);
   if (!script) return false;
-  ArgumentArray &slots = ArgumentSlots();
-  ArgumentArray saved = slots;
-  for (int i = 0; i < count && i < ArgumentCount; ++i) slots[size_t(i)] = arguments[i];
+  ArgumentCallScope call(arguments, count);
   result = script->Code ? script->Code->Run(self, other) : RValue();
-  slots = std::move(saved);
   return true;
 }

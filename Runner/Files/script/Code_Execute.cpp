@@ -15,6 +15,31 @@ bool IsAssignment(int32_t kind) {
   return kind >= TokenAssign && kind <= TokenDivideAssign;
 }
 
+// current op= value for the compound assignments; false, with `current` as it was, on an
+// error.
+bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &value) {
+  bool reals = current.IsReal() && value.IsReal();
+  if (op == TokenAddAssign && current.IsString() && value.IsString()) {
+    current.Str += value.Str;
+  } else if (!reals) {
+    RaiseError(state, "Wrong type of arguments.");
+    return false;
+  } else if (op == TokenAddAssign) {
+    current.Real += value.Real;
+  } else if (op == TokenSubtractAssign) {
+    current.Real -= value.Real;
+  } else if (op == TokenMultiplyAssign) {
+    current.Real *= value.Real;
+  } else {
+    if (value.Real == 0) {
+      RaiseError(state, "Division by 0.");
+      return false;
+    }
+    current.Real /= value.Real;
+  }
+  return true;
+}
+
 void AssignmentOrCall(Acode &state) {
   RValue target;
   EvaluateDotted(state, target);
@@ -32,33 +57,25 @@ void AssignmentOrCall(Acode &state) {
     return;
   }
   if (op != TokenAssign) {
+    // An existing element of the running instance's own variable changes where it is.
+    if ((target.Owner == OwnerNotGiven || target.Owner == OwnerSelf) && state.Self &&
+        !IsBuiltInVariableId(target.VarId)) {
+      CVariable *variable = state.Self->LocalVars.Find(target.VarId);
+      if (variable && target.Index >= 0 && size_t(target.Index) < variable->Values.size()) {
+        ApplyCompound(state, op, variable->Values[size_t(target.Index)], value);
+        return;
+      }
+    }
     RValue current;
     if (!ReadVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index, current)) {
       RaiseError(state, "Unknown variable or function: " + VariableName(target.VarId));
       return;
     }
-    bool reals = current.IsReal() && value.IsReal();
-    if (op == TokenAddAssign && current.IsString() && value.IsString()) {
-      current.Str += value.Str;
-    } else if (!reals) {
-      RaiseError(state, "Wrong type of arguments.");
-      return;
-    } else if (op == TokenAddAssign) {
-      current.Real += value.Real;
-    } else if (op == TokenSubtractAssign) {
-      current.Real -= value.Real;
-    } else if (op == TokenMultiplyAssign) {
-      current.Real *= value.Real;
-    } else {
-      if (value.Real == 0) {
-        RaiseError(state, "Division by 0.");
-        return;
-      }
-      current.Real /= value.Real;
-    }
+    if (!ApplyCompound(state, op, current, value)) return;
     value = std::move(current);
   }
-  if (!WriteVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index, value))
+  if (!WriteVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index,
+                     std::move(value)))
     RaiseError(state, "Cannot assign a value to the variable.");
 }
 

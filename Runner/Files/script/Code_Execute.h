@@ -70,7 +70,7 @@ void Dereference(Acode &state, RValue &value);
 bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
                   int32_t index, RValue &out);
 bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
-                   int32_t index, const RValue &value);
+                   int32_t index, RValue value);
 
 void RunStatement(Acode &state);
 void SkipStatement(Acode &state);

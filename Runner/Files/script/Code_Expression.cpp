@@ -69,10 +69,11 @@ CScriptInstance *FirstLiveInstance(int32_t owner) {
   return first;
 }
 
-bool WriteOne(CScriptInstance *instance, int32_t id, int32_t index, const RValue &value) {
+// The value is taken: a written string is not copied once more.
+bool WriteOne(CScriptInstance *instance, int32_t id, int32_t index, RValue value) {
   if (!instance) return false;
   if (IsBuiltInVariableId(id)) return SetBuiltInVariable(instance, id, index, value);
-  instance->LocalVars.Set(id, index, value);
+  instance->LocalVars.Set(id, index, std::move(value));
   return true;
 }
 
@@ -113,15 +114,15 @@ bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, 
 }
 
 bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
-                   int32_t index, const RValue &value) {
+                   int32_t index, RValue value) {
   switch (owner) {
     case OwnerSelf:
     case OwnerNotGiven:
-      return WriteOne(self, id, index, value);
+      return WriteOne(self, id, index, std::move(value));
     case OwnerOther:
-      return WriteOne(other, id, index, value);
+      return WriteOne(other, id, index, std::move(value));
     case OwnerGlobal:
-      GlobalVariables().Set(id, index, value);
+      GlobalVariables().Set(id, index, std::move(value));
       return true;
     default:
       break;
@@ -130,7 +131,7 @@ bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner,
   if (owner >= FirstInstanceId) {
     CScriptInstance *instance = host ? host->FindInstance(owner) : nullptr;
     if (!instance || instance->Destroyed) return true;
-    return WriteOne(instance, id, index, value);
+    return WriteOne(instance, id, index, std::move(value));
   }
   // noone, and other negative owners, write nothing
   if (owner < 0 && owner != OwnerAll) return true;
@@ -150,6 +151,10 @@ void Dereference(Acode &state, RValue &value) {
     return;
   }
   if (!value.IsReference()) return;
+  // The running instance's own variable, the most common read, without the owner switch.
+  if (value.Owner == OwnerNotGiven && state.Self && !IsBuiltInVariableId(value.VarId) &&
+      state.Self->LocalVars.Get(value.VarId, value.Index, value))
+    return;
   // The reference's fields go by value, so the element can be read into the same value;
   // a failed read leaves it untouched.
   if (!ReadVariable(state.Self, state.Other, value.Owner, value.VarId, value.Index, value))
@@ -218,21 +223,27 @@ void Primary(Acode &state, RValue &out);
   out = std::move(result);
 }
 
+// The value of the value token at the cursor, which it passes. Filled in place: the value's
+// text buffer is reused, nothing is allocated.
+inline void TakeValue(Acode &state, RValue &out) {
+  const RToken &token = state.Current();
+  out.Kind = token.ValueKind;
+  out.Real = token.ValueKind == ValueReal ? token.Real : 0;
+  if (token.ValueKind == ValueString)
+    out.Str = state.List->String(token);
+  else
+    out.Str.clear();
+  out.Owner = token.ValueKind == ValueReference ? OwnerNotGiven : 0;
+  out.VarId = token.ValueKind == ValueReference ? token.Number : 0;
+  out.Index = 0;
+  ++state.Cursor;  // a value token is never the end token
+}
+
 void Primary(Acode &state, RValue &out) {
   const RToken &token = state.Current();
   switch (token.Kind) {
     case TokenValue:
-      // Filled in place: the value's text buffer is reused, nothing is allocated.
-      out.Kind = token.ValueKind;
-      out.Real = token.ValueKind == ValueReal ? token.Real : 0;
-      if (token.ValueKind == ValueString)
-        out.Str = state.List->String(token);
-      else
-        out.Str.clear();
-      out.Owner = token.ValueKind == ValueReference ? OwnerNotGiven : 0;
-      out.VarId = token.ValueKind == ValueReference ? token.Number : 0;
-      out.Index = 0;
-      Advance(state);
+      TakeValue(state, out);
       if (out.IsReference() && state.Kind() == TokenOpenBracket) {
         Advance(state);
         RValue index;
@@ -386,15 +397,29 @@ bool IsComparison(int32_t kind) {
   return kind == TokenAssign || (kind >= TokenLess && kind <= TokenGreater);
 }
 
+// An operand of a comparison that is one value token, with no index, "." or tighter operator
+// after it, is that token's value: the levels between would only pass it through.
+void ComparisonOperand(Acode &state, RValue &out) {
+  if (state.Kind() == TokenValue) {
+    int32_t next = state.Tokens[state.Cursor + 1].Kind;
+    if (next != TokenOpenBracket && next != TokenDot && !IsAdditive(next) &&
+        !IsMultiplicative(next)) {
+      TakeValue(state, out);
+      return;
+    }
+  }
+  Additive(state, out);
+}
+
 // At most one comparison: a second comparison operator ends the expression.
 void Comparison(Acode &state, RValue &out) {
-  Additive(state, out);
+  ComparisonOperand(state, out);
   if (state.Stop) return;
   int32_t op = state.Kind();
   if (!IsComparison(op)) return;
   Advance(state);
   RValue right;
-  Additive(state, right);
+  ComparisonOperand(state, right);
   if (state.Stop || state.Skip) return;
   if (!ReadOperands(state, out, right)) return;
   if (out.Kind != right.Kind) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "script/Code_Variable.h"
@@ -35,6 +36,15 @@ struct NestingRecord {
   int Depth = 0;  // runs in progress
 };
 
+// What the script calls in progress have set aside of the argument slots: a call sets aside
+// the slots it fills, and code that writes a slot during a call sets that slot aside first,
+// so that the call's end puts back exactly what changed without copying all ten.
+struct ArgumentKeepRecord {
+  std::vector<std::pair<int, RValue>> Kept;  // slot and former value, calls stacked
+  uint32_t KeptSlots = 0;                    // of the innermost call, one bit per slot
+  int Calls = 0;                             // calls in progress
+};
+
 // Everything the language changes while code runs, in one record, as an embeddable
 // interpreter keeps its state: a fresh record is a fresh language. The tables fixed at
 // start-up (functions, built-in variables, constants) are not here: they are read-only
@@ -42,6 +52,7 @@ struct NestingRecord {
 struct ScriptStateRecord {
   CVariableList Globals;
   ArgumentArray Arguments;
+  ArgumentKeepRecord ArgumentKeep;
   VariableNameTable Names;
   LastErrorRecord LastError;
   NestingRecord Nesting;
@@ -65,5 +76,22 @@ const std::string &VariableName(int32_t id);
 
 // The ten argument slots argument0..argument9 through which a script gets its arguments.
 ArgumentArray &ArgumentSlots();
+// A slot about to be written by code (0..9): within a script call, the first write sets the
+// caller's value aside.
+RValue &ArgumentSlotToWrite(int index);
+
+// One script call's use of the argument slots: fills the first `count` from the arguments
+// and, at its end, gives every slot back the value it had before the call.
+class ArgumentCallScope {
+ public:
+  ArgumentCallScope(const RValue *arguments, int count);
+  ~ArgumentCallScope();
+  ArgumentCallScope(const ArgumentCallScope &) = delete;
+  ArgumentCallScope &operator=(const ArgumentCallScope &) = delete;
+
+ private:
+  size_t kept_;
+  uint32_t keptSlots_;
+};
 // The global variable list.
 CVariableList &GlobalVariables();

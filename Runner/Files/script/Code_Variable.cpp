@@ -5,10 +5,10 @@
 #include "Support_Stream.h"
 #include "platform/Platform.h"
 
-void CVariable::Set(int32_t index, const RValue &value) {
+void CVariable::Set(int32_t index, RValue value) {
   if (index < 0 || index >= VariableArraySize) return;
   if (size_t(index) >= Values.size()) Values.resize(size_t(index) + 1);
-  Values[size_t(index)] = value;
+  Values[size_t(index)] = std::move(value);
 }
 
 namespace {
@@ -50,14 +50,25 @@ void CVariable::Read(CStream &stream) {
   for (int32_t i = 0; i < count; ++i) Values.push_back(ReadValue(stream));
 }
 
-void CVariableList::Set(int32_t id, int32_t index, const RValue &value) {
-  CVariable *variable = Find(id);
-  if (!variable) {
-    variables_.emplace_back();
-    variable = &variables_.back();
-    variable->NameId = id;
+CVariable &CVariableList::Add(int32_t id) {
+  variables_.emplace_back();
+  variables_.back().NameId = id;
+  if (variables_.size() > SearchedCount) {
+    // The first variable beyond the searched ones indexes all; later ones add themselves.
+    // An id read from a saved game twice keeps its first position, as a search would find.
+    if (positions_.empty())
+      for (size_t i = 0; i < variables_.size(); ++i)
+        positions_.try_emplace(variables_[i].NameId, int32_t(i));
+    else
+      positions_.try_emplace(id, int32_t(variables_.size() - 1));
   }
-  variable->Set(index, value);
+  return variables_.back();
+}
+
+void CVariableList::Set(int32_t id, int32_t index, RValue value) {
+  CVariable *variable = Find(id);
+  if (!variable) variable = &Add(id);
+  variable->Set(index, std::move(value));
 }
 
 void CVariableList::Write(CStream &stream) const {
@@ -74,7 +85,8 @@ void CVariableList::Read(CStream &stream) {
   }
   int32_t count = stream.ReadInt();
   for (int32_t i = 0; i < count; ++i) {
-    variables_.emplace_back();
-    variables_.back().Read(stream);
+    CVariable variable;
+    variable.Read(stream);
+    Add(variable.NameId) = std::move(variable);
   }
 }

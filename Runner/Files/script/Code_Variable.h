@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "script/Code_Value.h"
@@ -24,23 +25,28 @@ class CVariable {
     return index >= 0 && size_t(index) < Values.size() ? Values[size_t(index)] : RValue();
   }
   // Grows the array up to the element when needed; an index outside 0..31999 is ignored.
-  void Set(int32_t index, const RValue &value);
+  void Set(int32_t index, RValue value);
   void Write(CStream &stream) const;
   void Read(CStream &stream);
 };
 
-// The global variables, and each instance's own ones. Searched linearly by id: lists are
-// short, and the ids are compact numbers fixed when the code was compiled.
+// The global variables, and each instance's own ones, in the order they were created (the
+// order a saved game keeps). Short lists are searched; longer ones also keep an index by id,
+// so that a game with very many variables finds each in constant time.
 class CVariableList {
  public:
   int Count() const { return int(variables_.size()); }
   const CVariable &At(int position) const { return variables_[size_t(position)]; }
 
-  // The first variable with that id, or null.
+  // The variable with that id, or null. Valid until a variable is added.
   CVariable *Find(int32_t id) {
-    for (CVariable &variable : variables_)
-      if (variable.NameId == id) return &variable;
-    return nullptr;
+    if (variables_.size() <= SearchedCount) {
+      for (CVariable &variable : variables_)
+        if (variable.NameId == id) return &variable;
+      return nullptr;
+    }
+    auto found = positions_.find(id);
+    return found == positions_.end() ? nullptr : &variables_[size_t(found->second)];
   }
   const CVariable *Find(int32_t id) const { return const_cast<CVariableList *>(this)->Find(id); }
 
@@ -55,14 +61,22 @@ class CVariableList {
     return true;
   }
   // Creates the variable when missing, even when the index is out of range.
-  void Set(int32_t id, int32_t index, const RValue &value);
-  void Clear() { variables_.clear(); }
+  void Set(int32_t id, int32_t index, RValue value);
+  void Clear() {
+    variables_.clear();
+    positions_.clear();
+  }
   // The "Internal error in variable version." message on a wrong version, the list left empty.
   void Write(CStream &stream) const;
   void Read(CStream &stream);
 
  private:
+  // Up to this many variables a search is quicker than the index.
+  static constexpr size_t SearchedCount = 8;
+  CVariable &Add(int32_t id);
+
   std::vector<CVariable> variables_;
+  std::unordered_map<int32_t, int32_t> positions_;  // id to position, beyond SearchedCount
 };
 
 // The ten argument slots argument0..argument9 through which a script gets its arguments.

@@ -98,17 +98,17 @@ bool BuiltInFlag(const RValue &value) {
 namespace {
 
 // `argument[i]` takes 0 for an index outside 0..9.
-RValue &Slot(int32_t index) {
-  return ArgumentSlots()[index >= 0 && index < ArgumentCount ? size_t(index) : 0];
+int SlotIndex(int32_t index) {
+  return index >= 0 && index < ArgumentCount ? index : 0;
 }
 
 bool GetArgument(CScriptInstance *, int32_t index, RValue &out) {
-  out = Slot(index);
+  out = ArgumentSlots()[size_t(SlotIndex(index))];
   return true;
 }
 
 bool SetArgument(CScriptInstance *, int32_t index, const RValue &value) {
-  Slot(index) = value;
+  ArgumentSlotToWrite(SlotIndex(index)) = value;
   return true;
 }
 
@@ -120,7 +120,7 @@ bool GetArgumentN(CScriptInstance *, int32_t, RValue &out) {
 
 template <int N>
 bool SetArgumentN(CScriptInstance *, int32_t, const RValue &value) {
-  ArgumentSlots()[N] = value;
+  ArgumentSlotToWrite(N) = value;
   return true;
 }
 
