@@ -53,8 +53,9 @@ int main(int argc, char **argv) {
   std::string storePath = PlayerStorePath();
   std::unique_ptr<SqliteStore> store =
       storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
-  // A damaged store must not keep a game from starting: it then reads as empty.
-  if (!store->Check()) std::fprintf(stderr, "vantor: %s\n", store->LastError().c_str());
+  // A damaged store must not keep a game from starting: a new one takes its place.
+  std::string storeReport = store->CheckReplacingDamage();
+  if (!storeReport.empty()) std::fprintf(stderr, "vantor: %s\n", storeReport.c_str());
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
   HeadlessSound silence;

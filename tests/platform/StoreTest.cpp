@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/Store_Sqlite.h"
 
@@ -127,6 +128,81 @@ TEST_F(Store, DamagedFileIsReportedNotUsed) {
   SqliteStore cut(File());
   EXPECT_FALSE(cut.Check());
   EXPECT_FALSE(cut.LastError().empty());
+}
+
+TEST_F(Store, TransactionsKeepAllOrNothing) {
+  SqliteStore store(File());
+  auto counter = [&store] {
+    std::optional<StoreValue> value = store.Read(kKey, "n");
+    return value ? std::get<int64_t>(*value) : -1;
+  };
+  ASSERT_TRUE(store.Write(kKey, "n", int64_t(1)));
+  // A work that gives up leaves nothing of its writes, nested ones included.
+  EXPECT_FALSE(store.Transact([](IStore &inside) {
+    inside.Write(kKey, "n", int64_t(2));
+    inside.Transact([](IStore &nested) { return nested.Write(kKey, "m", int64_t(3)); });
+    return false;
+  }));
+  EXPECT_EQ(counter(), 1);
+  EXPECT_FALSE(store.Exists(kKey, "m"));
+  // A nested work that gives up undoes the whole.
+  EXPECT_FALSE(store.Transact([](IStore &inside) {
+    inside.Write(kKey, "n", int64_t(4));
+    inside.Transact([](IStore &) { return false; });
+    return true;
+  }));
+  EXPECT_EQ(counter(), 1);
+  EXPECT_TRUE(store.Transact([](IStore &inside) {
+    return inside.Write(kKey, "n", int64_t(5)) && inside.Delete(kKey, "n") &&
+           inside.Write(kKey, "m", int64_t(6));
+  }));
+  EXPECT_EQ(counter(), -1);
+  EXPECT_EQ(store.Read(kKey, "m"), StoreValue(int64_t(6)));
+}
+
+// Two games count up one value through read-modify-write transactions at once.
+TEST_F(Store, TwoStoresOnOneFileLoseNoIncrement) {
+  auto player = [this] {
+    SqliteStore store(File());
+    for (int i = 0; i < 60; ++i) {
+      EXPECT_TRUE(store.Transact([](IStore &inside) {
+        std::optional<StoreValue> value = inside.Read(kKey, "count");
+        int64_t count = value ? std::get<int64_t>(*value) : 0;
+        return inside.Write(kKey, "count", count + 1);
+      })) << store.LastError();
+    }
+  };
+  std::thread first(player), second(player);
+  first.join();
+  second.join();
+  SqliteStore store(File());
+  EXPECT_EQ(store.Read(kKey, "count"), StoreValue(int64_t(120)));
+}
+
+TEST_F(Store, ADamagedFileIsMovedAsideForANewStore) {
+  // A missing file and a sound one need nothing.
+  SqliteStore missing(File());
+  EXPECT_EQ(missing.CheckReplacingDamage(), "");
+  ASSERT_TRUE(missing.Write(kKey, "name", int64_t(1)));
+  EXPECT_EQ(missing.CheckReplacingDamage(), "");
+  EXPECT_EQ(missing.Read(kKey, "name"), StoreValue(int64_t(1)));
+
+  std::filesystem::remove(File());
+  {
+    std::ofstream garbage(File(), std::ios::binary);
+    garbage << std::string(4096, 'x');
+  }
+  SqliteStore store(File());
+  std::string report = store.CheckReplacingDamage();
+  EXPECT_NE(report.find("The store " + File() + " is damaged"), std::string::npos) << report;
+  EXPECT_NE(report.find("moved to " + File() + ".damaged"), std::string::npos) << report;
+  // The old file is kept for the player to look at.
+  EXPECT_EQ(std::filesystem::file_size(File() + ".damaged"), 4096u);
+  EXPECT_TRUE(store.LastError().empty());
+  ASSERT_TRUE(store.Write(kKey, "name", std::string("new"))) << store.LastError();
+  SqliteStore again(File());
+  EXPECT_EQ(again.CheckReplacingDamage(), "");
+  EXPECT_EQ(again.Read(kKey, "name"), StoreValue(std::string("new")));
 }
 
 }  // namespace

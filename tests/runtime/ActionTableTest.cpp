@@ -13,12 +13,9 @@ TEST(ActionTable, EveryActionHasItsQuestionAndAppliesToFlags) {
   const std::set<int> appliesTo = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                    12, 13, 14, 15, 16, 25, 27, 28, 30, 34, 35,
                                    36, 37, 40, 43, 44, 45, 46, 49, 50, 51, 64};
-  // The high-score table and the game information come with their own parts of the
-  // program; until then these numbers are plain actions that do nothing.
-  const std::set<int> elsewhere = {20, 61};
   for (int number = 0; number < ActionTableSize; ++number) {
     SCOPED_TRACE("action " + std::to_string(number));
-    bool known = number >= 1 && number <= 66 && !elsewhere.count(number);
+    bool known = number >= 1 && number <= 66;
     EXPECT_EQ(ActionIsQuestion(number), known && questions.count(number) > 0);
     EXPECT_EQ(ActionUsesAppliesTo(number), known && appliesTo.count(number) > 0);
   }

@@ -1,6 +1,7 @@
-// The graphics, game, file and event blocks of the function registry: every name in its fixed
-// order, each with its number of arguments, graphics right after the math and string
-// functions, then the game block, the file block, and the event block last.
+// The graphics, game, file, interaction and event blocks of the function registry: every
+// name in its fixed order, each with its number of arguments, graphics right after the math
+// and string functions, then the game block, the file block, the interaction block, and the
+// event block last.
 
 #include <utility>
 #include <vector>
@@ -25,7 +26,7 @@ int32_t ExpectBlock(const Entries &entries) {
   return first;
 }
 
-TEST(FunctionBlocks, GraphicsGameAndEventFunctionsTakeTheirPlaces) {
+TEST(FunctionBlocks, GraphicsGameFileInteractionAndEventFunctionsTakeTheirPlaces) {
   RegisterBuiltIns();
   const Entries game = {
       {"place_free", 2},         {"place_empty", 2},        {"place_meeting", 3},
@@ -108,8 +109,25 @@ TEST(FunctionBlocks, GraphicsGameAndEventFunctionsTakeTheirPlaces) {
                          {"execute_shell", 2}};
   int32_t filesFirst = ExpectBlock(files);
   EXPECT_EQ(filesFirst, gameFirst + int32_t(game.size()));
-  EXPECT_EQ(FunctionName(filesFirst + int32_t(files.size())), "show_message");
-  EXPECT_EQ(ExpectBlock(events), FunctionCount() - int32_t(events.size()));
+  const Entries interaction = {
+      {"show_image", 3},           {"show_video", 3},        {"show_text", 4},
+      {"show_info", 0},            {"highscore_show", 1},    {"highscore_clear", 0},
+      {"highscore_add", 2},        {"highscore_value", 1},   {"highscore_name", 1},
+      {"show_message", 1},         {"show_question", 1},     {"show_menu", 2},
+      {"get_integer", 2},          {"get_string", 2},        {"get_color", 1},
+      {"get_open_filename", 2},    {"get_save_filename", 2}, {"keyboard_check", 1},
+      {"keyboard_check_direct", 1}, {"mouse_check_button", 1}, {"joystick_exists", 1},
+      {"joystick_direction", 1},   {"joystick_check_button", 2}, {"joystick_xpos", 1},
+      {"joystick_ypos", 1},        {"joystick_zpos", 1},     {"keyboard_clear", 1},
+      {"mouse_clear", 1},          {"io_clear", 0},          {"io_handle", 0},
+      {"keyboard_wait", 0}};
+  ASSERT_EQ(interaction.size(), 31u);
+  int32_t interactionFirst = ExpectBlock(interaction);
+  EXPECT_EQ(interactionFirst, filesFirst + int32_t(files.size()));
+  int32_t eventsFirst = ExpectBlock(events);
+  EXPECT_EQ(eventsFirst, interactionFirst + int32_t(interaction.size()));
+  EXPECT_EQ(eventsFirst, FunctionCount() - int32_t(events.size()));
+  EXPECT_EQ(FunctionCount(), 188);
   EXPECT_EQ(LookUpFunction("room_restart"), -1);
 }
 

@@ -59,6 +59,8 @@ int RunPlay(const CommandArguments &arguments) {
   RegisterBuiltIns();
 
   HeadlessPlatform platform(options.StoreFile);
+  std::string storeReport = platform.Store->CheckReplacingDamage();
+  if (!storeReport.empty()) std::fprintf(stderr, "vnt play: %s\n", storeReport.c_str());
   platform.Clock.RealTime = options.RealTime;
   platform.Sound.MediaLength = MediaFileLengthMs;
   platform.Input.SetScript(options.Input);

@@ -1,27 +1,291 @@
 #include "dialogs/Function_Interaction.h"
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/Platform.h"
+#include "runtime/Function_Arguments.h"
 #include "runtime/Run_Command.h"
+#include "runtime/Run_Input.h"
+#include "runtime/Run_Main.h"
+#include "runtime/Run_Score.h"
 #include "script/Function_Registry.h"
-#include "script/Function_String.h"
 
 namespace {
 
-// A number shows as the string function writes it.
-std::string TextOf(const RValue &value) {
-  return value.IsString() ? value.Str : RealToText(value.Real);
+IDialogs *Dialogs() {
+  return CurrentPlatform().Dialogs;
+}
+
+// A splash screen of the file the first argument names, full screen when the second says
+// so; nothing for a missing file. The key or click that closed it must not reach the game.
+void ShowSplash(SplashRequest::Kind kind, const RValue *args,
+                const std::function<void(SplashRequest &request)> &complete) {
+  if (ExclusiveMode()) return;
+  SplashRequest request;
+  request.What = kind;
+  request.File = args[0].Str;
+  request.FullScreen = FlagTrue(Number(args, 1));
+  complete(request);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(request.File, error))
+    if (IDialogs *dialogs = Dialogs()) dialogs->ShowSplash(request);
+  ClearInput();
+}
+
+// A delay below 0 has no timer either, as one of 0.
+int DelayOf(const RValue *args, int i) {
+  int32_t delay = Integer(args, i);
+  return delay > 0 ? delay : 0;
+}
+
+FUNCTION(ShowImageFunction) {
+  ShowSplash(SplashRequest::Kind::Image, args,
+             [args](SplashRequest &request) { request.DelayMs = DelayOf(args, 2); });
+}
+
+FUNCTION(ShowVideoFunction) {
+  ShowSplash(SplashRequest::Kind::Video, args,
+             [args](SplashRequest &request) { request.Loop = FlagTrue(Number(args, 2)); });
+}
+
+FUNCTION(ShowTextFunction) {
+  ShowSplash(SplashRequest::Kind::Text, args, [args](SplashRequest &request) {
+    request.BackColor = Integer(args, 2);
+    request.DelayMs = DelayOf(args, 3);
+  });
+}
+
+FUNCTION(ShowInfoFunction) {
+  ShowGameInformation();
+}
+
+FUNCTION(HighscoreShowFunction) {
+  ShowHighscores(Integer(args, 0));
+}
+FUNCTION(HighscoreClearFunction) {
+  ClearHighscores();
+}
+FUNCTION(HighscoreAddFunction) {
+  AddHighscore(args[0].Str, Integer(args, 1));
+}
+FUNCTION(HighscoreValueFunction) {
+  result.SetReal(HighscoreValue(Integer(args, 0)));
+}
+FUNCTION(HighscoreNameFunction) {
+  result.SetString(HighscoreName(Integer(args, 0)));
 }
 
 FUNCTION(ShowMessageFunction) {
-  ShowMessageText(TextOf(args[0]));
+  ShowMessageText(args[0].Str);
 }
 
 FUNCTION(ShowQuestionFunction) {
-  result.SetReal(AskQuestion(TextOf(args[0])) ? 1 : 0);
+  result.SetReal(AskQuestion(args[0].Str) ? 1 : 0);
+}
+
+// Exclusive mode shows no dialog: each of these then answers as a cancelled one does.
+FUNCTION(ShowMenuFunction) {
+  int chosen = -1;
+  if (!ExclusiveMode())
+    if (IDialogs *dialogs = Dialogs()) chosen = dialogs->ShowMenu(args[0].Str);
+  result.SetReal(chosen >= 0 ? double(chosen) : Number(args, 1));
+}
+
+// The text of an input box, or nothing when it was cancelled or not shown.
+std::optional<std::string> AskText(const std::string &prompt, const std::string &initial) {
+  if (ExclusiveMode()) return std::nullopt;
+  IDialogs *dialogs = Dialogs();
+  std::optional<std::string> text =
+      dialogs ? dialogs->AskText(WithLineBreaks(prompt), initial) : std::nullopt;
+  ClearInput();
+  return text;
+}
+
+// A whole decimal number with an optional sign, blanks around it allowed; beyond the 32-bit
+// range it saturates.
+std::optional<int32_t> WholeNumber(const std::string &text) {
+  size_t at = text.find_first_not_of(" \t");
+  size_t end = text.find_last_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
+  if (at > end) return std::nullopt;
+  double value = 0;
+  for (size_t i = at; i <= end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return WholeToInt(negative ? -value : value);
+}
+
+// A text that is no whole number gives the default, as a cancelled box does.
+FUNCTION(GetIntegerFunction) {
+  int32_t initial = Integer(args, 1);
+  std::optional<std::string> text = AskText(args[0].Str, std::to_string(initial));
+  std::optional<int32_t> number = text ? WholeNumber(*text) : std::nullopt;
+  result.SetReal(number ? *number : initial);
+}
+
+FUNCTION(GetStringFunction) {
+  std::optional<std::string> text = AskText(args[0].Str, args[1].Str);
+  result.SetString(text ? *text : args[1].Str);
+}
+
+FUNCTION(GetColorFunction) {
+  std::optional<int32_t> color;
+  if (!ExclusiveMode()) {
+    if (IDialogs *dialogs = Dialogs()) color = dialogs->AskColor(Integer(args, 0));
+    ClearInput();
+  }
+  result.SetReal(color ? double(*color) : Number(args, 0));
+}
+
+void AskFileName(bool save, const RValue *args, RValue &result) {
+  std::optional<std::string> name;
+  if (!ExclusiveMode()) {
+    if (IDialogs *dialogs = Dialogs()) name = dialogs->AskFileName(save, args[0].Str, args[1].Str);
+    ClearInput();
+  }
+  result.SetString(name ? *name : args[1].Str);
+}
+FUNCTION(GetOpenFilenameFunction) {
+  AskFileName(false, args, result);
+}
+FUNCTION(GetSaveFilenameFunction) {
+  AskFileName(true, args, result);
+}
+
+FUNCTION(KeyboardCheckFunction) {
+  ProcessMessages();
+  const InputStateRecord &input = InputState();
+  int32_t key = Integer(args, 0);
+  bool any = false;
+  for (int32_t state : input.Keys) any = any || state != 0;
+  // vk_nokey (0) and vk_anykey (-1) ask about all keys.
+  bool down = key == 0    ? !any
+              : key == -1 ? any
+              : key >= 1 && key < vk::Count && input.Keys[size_t(key)] != 0;
+  result.SetReal(down ? 1 : 0);
+}
+
+FUNCTION(KeyboardCheckDirectFunction) {
+  int32_t key = Integer(args, 0);
+  IInput *input = CurrentPlatform().Input;
+  result.SetReal(key >= 1 && key < vk::Count && input && input->KeyDownDirect(key) ? 1 : 0);
+}
+
+FUNCTION(MouseCheckButtonFunction) {
+  ProcessMessages();
+  int32_t button = Integer(args, 0);
+  bool down = button >= 1 && button <= 3 && InputState().MouseButtons[size_t(button - 1)] != 0;
+  result.SetReal(down ? 1 : 0);
+}
+
+// The joystick the first argument names: 2 the second, anything else the first.
+std::optional<JoystickState> ReadJoystick(const RValue *args) {
+  IJoystick *joystick = CurrentPlatform().Joystick;
+  JoystickState stick;
+  if (!joystick || !joystick->Read(Integer(args, 0) == 2 ? 2 : 1, stick)) return std::nullopt;
+  return stick;
+}
+
+// An axis from 0..65535 to about -1..1.
+double AxisPosition(int raw) {
+  return raw / 32767.0 - 1;
+}
+
+FUNCTION(JoystickExistsFunction) {
+  result.SetReal(ReadJoystick(args) ? 1 : 0);
+}
+FUNCTION(JoystickDirectionFunction) {
+  std::optional<JoystickState> stick = ReadJoystick(args);
+  result.SetReal(stick ? JoystickDirectionKey(*stick) : vk::Numpad0 + 5);
+}
+FUNCTION(JoystickCheckButtonFunction) {
+  std::optional<JoystickState> stick = ReadJoystick(args);
+  int32_t button = Integer(args, 1);
+  bool down = stick && button >= 1 && button <= 4 && (stick->Buttons & (1 << (button - 1)));
+  result.SetReal(down ? 1 : 0);
+}
+FUNCTION(JoystickXposFunction) {
+  std::optional<JoystickState> stick = ReadJoystick(args);
+  result.SetReal(stick ? AxisPosition(stick->X) : 0);
+}
+FUNCTION(JoystickYposFunction) {
+  std::optional<JoystickState> stick = ReadJoystick(args);
+  result.SetReal(stick ? AxisPosition(stick->Y) : 0);
+}
+FUNCTION(JoystickZposFunction) {
+  std::optional<JoystickState> stick = ReadJoystick(args);
+  result.SetReal(stick ? AxisPosition(stick->Z) : 0);
+}
+
+FUNCTION(KeyboardClearFunction) {
+  int32_t key = Integer(args, 0);
+  if (key >= 0 && key < vk::Count) InputState().Keys[size_t(key)] = 0;
+}
+FUNCTION(MouseClearFunction) {
+  int32_t button = Integer(args, 0);
+  if (button >= 1 && button <= 3) InputState().MouseButtons[size_t(button - 1)] = 0;
+}
+FUNCTION(IoClearFunction) {
+  ClearInputVariables();
+  ClearInput();
+}
+FUNCTION(IoHandleFunction) {
+  ProcessMessages();
+}
+
+// Sleeping between the rounds keeps the wait off the processor; a close request ends it as
+// a key does (it sets keyboard_lastkey).
+FUNCTION(KeyboardWaitFunction) {
+  InputStateRecord &input = InputState();
+  input.KeyboardLastKey = 0;
+  const Platform &platform = CurrentPlatform();
+  if (!platform.MessagePump || !platform.Clock) return;
+  for (;;) {
+    platform.MessagePump->ProcessMessagesAwaitingInput();
+    if (input.KeyboardLastKey != 0) return;
+    platform.Clock->Sleep(50);
+  }
 }
 
 }  // namespace
 
 void RegisterInteractionFunctions() {
+  RegisterFunction("show_image", ShowImageFunction, 3);
+  RegisterFunction("show_video", ShowVideoFunction, 3);
+  RegisterFunction("show_text", ShowTextFunction, 4);
+  RegisterFunction("show_info", ShowInfoFunction, 0);
+  RegisterFunction("highscore_show", HighscoreShowFunction, 1);
+  RegisterFunction("highscore_clear", HighscoreClearFunction, 0);
+  RegisterFunction("highscore_add", HighscoreAddFunction, 2);
+  RegisterFunction("highscore_value", HighscoreValueFunction, 1);
+  RegisterFunction("highscore_name", HighscoreNameFunction, 1);
   RegisterFunction("show_message", ShowMessageFunction, 1);
   RegisterFunction("show_question", ShowQuestionFunction, 1);
+  RegisterFunction("show_menu", ShowMenuFunction, 2);
+  RegisterFunction("get_integer", GetIntegerFunction, 2);
+  RegisterFunction("get_string", GetStringFunction, 2);
+  RegisterFunction("get_color", GetColorFunction, 1);
+  RegisterFunction("get_open_filename", GetOpenFilenameFunction, 2);
+  RegisterFunction("get_save_filename", GetSaveFilenameFunction, 2);
+  RegisterFunction("keyboard_check", KeyboardCheckFunction, 1);
+  RegisterFunction("keyboard_check_direct", KeyboardCheckDirectFunction, 1);
+  RegisterFunction("mouse_check_button", MouseCheckButtonFunction, 1);
+  RegisterFunction("joystick_exists", JoystickExistsFunction, 1);
+  RegisterFunction("joystick_direction", JoystickDirectionFunction, 1);
+  RegisterFunction("joystick_check_button", JoystickCheckButtonFunction, 2);
+  RegisterFunction("joystick_xpos", JoystickXposFunction, 1);
+  RegisterFunction("joystick_ypos", JoystickYposFunction, 1);
+  RegisterFunction("joystick_zpos", JoystickZposFunction, 1);
+  RegisterFunction("keyboard_clear", KeyboardClearFunction, 1);
+  RegisterFunction("mouse_clear", MouseClearFunction, 1);
+  RegisterFunction("io_clear", IoClearFunction, 0);
+  RegisterFunction("io_handle", IoHandleFunction, 0);
+  RegisterFunction("keyboard_wait", KeyboardWaitFunction, 0);
 }

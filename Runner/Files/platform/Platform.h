@@ -103,6 +103,10 @@ class IMessagePump {
  public:
   virtual ~IMessagePump() = default;
   virtual void ProcessMessages() = 0;
+  // The same for a game that stops and waits for the player's next key (between the calls
+  // it sleeps): a platform whose input is scripted lets its next input come now, and with
+  // none left asks to close, so that such a wait always ends.
+  virtual void ProcessMessagesAwaitingInput() { ProcessMessages(); }
 };
 
 // The one object through which the engine talks to the machine.

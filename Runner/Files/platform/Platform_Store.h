@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -33,6 +34,11 @@ class IStore {
   virtual bool Delete(const std::string &key, const std::string &name) = 0;
   // Every value, ordered by key and name.
   virtual std::vector<StoreEntry> Entries() = 0;
+  // Runs `work` against this store as one transaction: what it reads stays as it is until
+  // it returns, so a read-modify-write of another game on the same store waits for it
+  // instead of being lost. Its writes count only when it returns true and the whole could
+  // be stored; then the result is true. A transaction inside another joins it.
+  virtual bool Transact(const std::function<bool(IStore &store)> &work) = 0;
 };
 
 // Where the runner keeps its own values in the store.

@@ -119,6 +119,7 @@ void SqliteStore::Close() {
 }
 
 bool SqliteStore::Fail(const std::string &what) {
+  if (inTransaction_) transactionFailed_ = true;
   error_ = "The store " + path_ + " " + what;
   if (db_) error_ += std::string(": ") + sqlite3_errmsg(db_);
   error_ += ".";
@@ -128,6 +129,7 @@ bool SqliteStore::Fail(const std::string &what) {
 bool SqliteStore::Open(bool create) {
   error_.clear();
   if (db_) return true;
+  damaged_ = false;
   std::error_code ignored;
   if (!inMemory_ && !create && !std::filesystem::exists(path_, ignored)) return false;
   if (!inMemory_ && create) {
@@ -151,8 +153,9 @@ bool SqliteStore::Open(bool create) {
   bool ok = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok) {
     Statement check(db_, "PRAGMA quick_check");
-    ok = check.Ok() && sqlite3_step(check.Get()) == SQLITE_ROW && check.ColumnText(0) == "ok" &&
-         sqlite3_step(check.Get()) == SQLITE_DONE;
+    ok = check.Ok() && sqlite3_step(check.Get()) == SQLITE_ROW;
+    if (ok && check.ColumnText(0) != "ok") ok = false, damaged_ = true;
+    ok = ok && sqlite3_step(check.Get()) == SQLITE_DONE;
   }
   ok = ok && sqlite3_exec(db_,
                           "CREATE TABLE IF NOT EXISTS store_values("
@@ -160,11 +163,27 @@ bool SqliteStore::Open(bool create) {
                           "type INTEGER NOT NULL, value, PRIMARY KEY(key, name))",
                           nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) {
+    // Only what SQLite calls damage: a file another game keeps busy is not replaced.
+    int code = sqlite3_errcode(db_);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
     Fail("is damaged or not a store");
     Close();
     return false;
   }
   return true;
+}
+
+std::string SqliteStore::CheckReplacingDamage() {
+  if (Check()) return "";
+  std::string report = error_;
+  if (inMemory_ || !damaged_) return report;
+  std::string damaged = path_ + ".damaged";
+  std::error_code failed;
+  std::filesystem::rename(path_, damaged, failed);
+  if (failed) return report + " It cannot be moved aside (" + failed.message() + "); it is not used.";
+  error_.clear();
+  damaged_ = false;
+  return report + " It was moved to " + damaged + "; a new store begins in its place.";
 }
 
 bool SqliteStore::Check() {
@@ -200,15 +219,9 @@ bool SqliteStore::Write(const std::string &key, const std::string &name, const S
 }
 
 bool SqliteStore::WriteAll(const std::vector<StoreEntry> &entries) {
-  if (!Open(true)) return false;
-  // IMMEDIATE takes the write lock at once, so a busy file is waited for before anything
-  // is written rather than failing half-way.
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail("cannot be written");
-  bool ok = true;
-  {
+  return Transact([this, &entries](IStore &) {
     Statement upsert(db_, UpsertSql);
-    ok = upsert.Ok();
+    bool ok = upsert.Ok();
     for (size_t i = 0; ok && i < entries.size(); ++i) {
       sqlite3_reset(upsert.Get());
       upsert.BindText(1, NormalizeStoreKey(entries[i].Key));
@@ -216,13 +229,30 @@ bool SqliteStore::WriteAll(const std::vector<StoreEntry> &entries) {
       BindValue(upsert, 3, entries[i].Value);
       ok = sqlite3_step(upsert.Get()) == SQLITE_DONE;
     }
+    return ok || Fail("cannot be written");
+  });
+}
+
+bool SqliteStore::Transact(const std::function<bool(IStore &store)> &work) {
+  if (inTransaction_) return work(*this) || Fail("cannot be written");
+  if (!Open(true)) return false;
+  // IMMEDIATE takes the write lock at once, so a busy file is waited for before anything
+  // is read or written rather than failing half-way.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail("cannot be written");
+  inTransaction_ = true;
+  transactionFailed_ = false;
+  bool wanted = work(*this);
+  bool failed = transactionFailed_;
+  inTransaction_ = false;
+  if (wanted && !failed && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    error_.clear();
+    return true;
   }
-  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
-    Fail("cannot be written");
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  return ok;
+  // A later read inside the work may have cleared the message of an earlier failure.
+  if (wanted && (!failed || error_.empty())) Fail("cannot be written");
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool SqliteStore::Delete(const std::string &key, const std::string &name) {

@@ -27,10 +27,18 @@ class SqliteStore : public IStore {
   bool WriteAll(const std::vector<StoreEntry> &entries) override;
   bool Delete(const std::string &key, const std::string &name) override;
   std::vector<StoreEntry> Entries() override;
+  // Holds the file's write lock from the start (waiting for another game up to the busy
+  // timeout), so two games never both read the old state and then write.
+  bool Transact(const std::function<bool(IStore &store)> &work) override;
 
   // Opens the file now, so that a damaged one is reported before anything relies on it.
   // A missing file is fine.
   bool Check();
+  // Check for a game about to use the store: a damaged file (not a merely locked or
+  // unreadable one) is moved aside as PATH.damaged and an empty store begins in its place.
+  // What the player should be told, naming the files; empty when the file is usable or
+  // missing.
+  std::string CheckReplacingDamage();
   // Why the last operation failed, in a sentence naming the file; empty after a success.
   const std::string &LastError() const { return error_; }
   const std::string &Path() const { return path_; }
@@ -44,6 +52,9 @@ class SqliteStore : public IStore {
 
   std::string path_;
   bool inMemory_ = false;
+  bool damaged_ = false;  // the last Open found the file damaged
+  bool inTransaction_ = false;
+  bool transactionFailed_ = false;
   sqlite3 *db_ = nullptr;
   std::string error_;
 };

@@ -120,6 +120,11 @@ bool LivesAction(CInstance *self, CInstance *other, const CAction &action) {
   return true;
 }
 
+bool HighscoreAction(CInstance *, CInstance *, const CAction &) {
+  ShowHighscores(RunState().Score);
+  return true;
+}
+
 bool MessageAction(CInstance *self, CInstance *other, const CAction &action) {
   ShowMessageText(Args(self, other, action).MessageText(0));
   return true;
@@ -165,6 +170,7 @@ void RegisterInstanceAndGameActions() {
   RegisterAction(23, false, false, SleepAction);
   RegisterAction(19, false, false, ScoreAction);
   RegisterAction(52, false, false, LivesAction);
+  RegisterAction(20, false, false, HighscoreAction);
   RegisterAction(18, false, false, MessageAction);
   RegisterAction(61, false, false, GameInformationAction);
   RegisterAction(62, false, false, ScreenModeAction);

@@ -268,18 +268,13 @@ GAME_FUNCTION(FileCopyFunction) {
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
 }
 
-// The game's own key in the store, as the registry path under the current user.
-std::string GameKey() {
-  return "Software/Vantor 4/" + std::to_string(CurrentGame().GameId);
-}
-
 std::optional<StoreValue> ReadGameValue(const std::string &name) {
   IStore *store = CurrentPlatform().Store;
-  return store ? store->Read(GameKey(), name) : std::nullopt;
+  return store ? store->Read(GameStoreKey(), name) : std::nullopt;
 }
 
 void WriteGameValue(const std::string &name, const StoreValue &value) {
-  if (IStore *store = CurrentPlatform().Store) store->Write(GameKey(), name, value);
+  if (IStore *store = CurrentPlatform().Store) store->Write(GameStoreKey(), name, value);
 }
 
 GAME_FUNCTION(RegistryWriteStringFunction) {
@@ -307,7 +302,7 @@ GAME_FUNCTION(RegistryReadRealFunction) {
 
 GAME_FUNCTION(RegistryExistsFunction) {
   IStore *store = CurrentPlatform().Store;
-  result.SetReal(store && store->Exists(GameKey(), args[0].Str) ? 1 : 0);
+  result.SetReal(store && store->Exists(GameStoreKey(), args[0].Str) ? 1 : 0);
 }
 
 bool RefuseProgram(const std::string &name) {
@@ -373,4 +368,8 @@ void RegisterFileFunctions() {
   RegisterFunction("registry_exists", RegistryExistsFunction, 1);
   RegisterFunction("execute_program", ExecuteProgramFunction, 3);
   RegisterFunction("execute_shell", ExecuteShellFunction, 2);
+}
+
+std::string GameStoreKey() {
+  return "Software/Vantor 4/" + std::to_string(CurrentGame().GameId);
 }

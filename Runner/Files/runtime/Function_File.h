@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Registers the file, registry and program functions, the fourth block of the function
 // registry.
 void RegisterFileFunctions();
@@ -11,3 +13,7 @@ bool SecureMode();
 // Closes the game's open text file, putting a written one in place, and forgets secure
 // mode; for the end of a game and a fresh world.
 void ResetFileState();
+
+// The game's own key in the store, as the registry path under the current user: its
+// values and its high-score table live there.
+std::string GameStoreKey();

@@ -9,11 +9,10 @@
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Game.h"
 #include "runtime/Run_Input.h"
+#include "runtime/Run_Score.h"
 #include "runtime/Run_State.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
-
-namespace {
 
 std::string WithLineBreaks(std::string text) {
   std::replace(text.begin(), text.end(), '#', '\r');
@@ -23,8 +22,6 @@ std::string WithLineBreaks(std::string text) {
 bool ExclusiveMode() {
   return CurrentGame().Settings.ExclusiveMode;
 }
-
-}  // namespace
 
 CInstance *CreateInstance(int32_t object, double x, double y) {
   CRunningRoom *room = CurrentRoom();
@@ -73,6 +70,12 @@ bool AskQuestion(const std::string &text) {
   bool yes = dialogs ? dialogs->ShowQuestion(WithLineBreaks(text)) : true;
   ClearInput();
   return yes;
+}
+
+void ShowHighscores(int32_t score) {
+  if (ExclusiveMode()) return;
+  ShowHighscoreTable(score);
+  ClearInput();
 }
 
 void SetGameFullScreen(bool fullScreen) {

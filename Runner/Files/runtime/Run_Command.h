@@ -31,7 +31,14 @@ void SetGameFullScreen(bool fullScreen);
 // exclusive mode. Keys pressed meanwhile do not reach the game.
 void ShowGameInformation();
 
+// Every "#" in a text the game shows starts a new line (a carriage return).
+std::string WithLineBreaks(std::string text);
 // A message box; every "#" in the text starts a new line. Nothing in exclusive mode.
 void ShowMessageText(const std::string &text);
 // A question with Yes and No; true for Yes, and always true in exclusive mode.
 bool AskQuestion(const std::string &text);
+// The high-score table with the score entered when it qualifies, the player typing a name
+// for it. Nothing in exclusive mode.
+void ShowHighscores(int32_t score);
+// Whether the game plays in exclusive mode, over which no window may appear.
+bool ExclusiveMode();

@@ -82,14 +82,18 @@ void CloseRequest() {
   InputState().KeyboardLastKey = vk::Escape;
 }
 
+int32_t JoystickDirectionKey(const JoystickState &stick) {
+  int row = stick.Y < 20000 ? 6 : stick.Y <= 44000 ? 3 : 0;
+  int column = stick.X < 20000 ? 1 : stick.X <= 44000 ? 2 : 3;
+  return vk::Numpad0 + row + column;
+}
+
 int32_t JoystickKey() {
   IJoystick *joystick = CurrentPlatform().Joystick;
   JoystickState stick;
   if (!joystick || !joystick->Read(1, stick)) return 0;
-  int row = stick.Y < 20000 ? 6 : stick.Y <= 44000 ? 3 : 0;
-  int column = stick.X < 20000 ? 1 : stick.X <= 44000 ? 2 : 3;
-  int d = row + column;
-  int32_t key = d == 5 ? 0 : vk::Numpad0 + d;
+  int32_t direction = JoystickDirectionKey(stick);
+  int32_t key = direction == vk::Numpad0 + 5 ? 0 : direction;
   for (int button = 1; button <= 4; ++button)
     if (stick.Buttons & (1 << (button - 1))) key = vk::A - 1 + button;
   return key;

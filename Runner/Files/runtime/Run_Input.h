@@ -37,6 +37,10 @@ void MouseDown(int button);  // 1 left, 2 right, 3 middle
 void MouseUp(int button);
 void CloseRequest();
 
+struct JoystickState;
+// The keypad key a joystick points to, laid out like the keypad: vk::Numpad0 + 1 down-left
+// to + 9 up-right, + 5 centred.
+int32_t JoystickDirectionKey(const JoystickState &stick);
 // The key that joystick 1 stands for this step: a keypad digit by its direction, or a
 // letter A to D for its highest button; 0 when centred, released or missing.
 int32_t JoystickKey();

@@ -41,11 +41,6 @@ class RunInputSink : public IInputSink {
   void MouseUp(MouseButton button) override { ::MouseUp(int(button)); }
   void CloseRequest() override { ::CloseRequest(); }
 };
-RunInputSink inputSink;
-
-void ProcessMessages() {
-  if (IMessagePump *pump = CurrentPlatform().MessagePump) pump->ProcessMessages();
-}
 
 // Applies `perform` to every instance of the list that is not marked and has events of
 // the kind; the count is taken at the start.
@@ -224,6 +219,15 @@ void Loop() {
 
 }  // namespace
 
+IInputSink &GameInputSink() {
+  static RunInputSink sink;
+  return sink;
+}
+
+void ProcessMessages() {
+  if (IMessagePump *pump = CurrentPlatform().MessagePump) pump->ProcessMessages();
+}
+
 void StartGame() {
   RunStateRecord &state = RunState();
   const CGameData &game = CurrentGame();
@@ -236,7 +240,7 @@ void StartGame() {
   IClock *clock = CurrentPlatform().Clock;
   SeedRandom(uint32_t(clock ? clock->TickCount() : 0) + RandomSeedOffset());
   ShowGameCursor(game.Settings.ShowCursor);
-  if (IInput *input = CurrentPlatform().Input) input->SetSink(&inputSink);
+  if (IInput *input = CurrentPlatform().Input) input->SetSink(&GameInputSink());
   ResetRunningRooms(game.Rooms.Count());
   EnterRoom(game.RoomOrder.FirstRoom(), true);
 }

@@ -20,6 +20,12 @@ void Stop();
 void Pause();
 void StepOnce();
 
+class IInputSink;
+// The input handlers of Run_Input as the platform calls them; StartGame hands them over.
+IInputSink &GameInputSink();
+// Runs the window's pending messages, and with them the input handlers.
+void ProcessMessages();
+
 void StartGame();
 void EndGame();
 void Step();

@@ -97,3 +97,7 @@ std::optional<DialogAnswer> DialogAnswerQueue::Take(std::initializer_list<Dialog
       answer.Line, std::string("answer '") + AnswerName(answer.Kind) + "' does not fit " + dialog};
   return std::nullopt;
 }
+
+void DialogAnswerQueue::Refuse(const DialogAnswer &answer, const std::string &why) {
+  if (!misfit_) misfit_ = ScriptError{answer.Line, why};
+}

@@ -34,6 +34,8 @@ class DialogAnswerQueue {
   // used up and kept as the misfit; from then on every dialog gets its default.
   std::optional<DialogAnswer> Take(std::initializer_list<DialogAnswerKind> fitting,
                                    const char *dialog);
+  // Makes a taken answer the misfit after all (its kind fitted, its value did not).
+  void Refuse(const DialogAnswer &answer, const std::string &why);
   const std::optional<ScriptError> &Misfit() const { return misfit_; }
 
  private:

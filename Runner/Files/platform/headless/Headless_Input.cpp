@@ -121,12 +121,33 @@ void HeadlessInput::DeliverDue() {
   while (next_ < events_.size() && events_[next_].Step <= nextStep_) Deliver(events_[next_++]);
 }
 
+void HeadlessInput::DeliverAwaited() {
+  if (next_ < events_.size() && events_[next_].Step > nextStep_) {
+    // The waiting game holds up the steps; the script goes on without them.
+    int step = events_[next_].Step;
+    while (next_ < events_.size() && events_[next_].Step == step) Deliver(events_[next_++]);
+    return;
+  }
+  size_t before = next_;
+  DeliverDue();
+  if (next_ == before && next_ == events_.size() && sink_) sink_->CloseRequest();
+}
+
+bool HeadlessInput::KeyDownDirect(int key) {
+  if (key < 1 || key > 255) return false;
+  bool down = direct_[key] != 0;
+  direct_[key] &= 2;
+  return down;
+}
+
 void HeadlessInput::Deliver(const InputEvent &event) {
   // The machine's own state follows the script even when no game listens.
   if (event.Kind == InputEventKind::MouseMove) {
     MouseX = event.X;
     MouseY = event.Y;
   }
+  if (event.Kind == InputEventKind::KeyDown) direct_[event.Code] = 3;
+  if (event.Kind == InputEventKind::KeyUp) direct_[event.Code] &= 1;
   if (event.Kind == InputEventKind::Joystick) {
     if (Joystick)
       Joystick->Sticks[event.Code - 1] = JoystickState{event.X, event.Y, event.Z, event.Buttons};

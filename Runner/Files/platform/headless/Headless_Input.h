@@ -55,11 +55,16 @@ class HeadlessJoystick : public IJoystick {
 class HeadlessInput : public IInput {
  public:
   void SetSink(IInputSink *sink) override { sink_ = sink; }
-  bool KeyDownDirect(int) override { return false; }
+  // Follows the delivered key events, whether a game listens or not.
+  bool KeyDownDirect(int key) override;
   // Orders the events by step, keeping the file's order within a step.
   void SetScript(std::vector<InputEvent> events);
   void SetNextStep(int step) { nextStep_ = step; }
   void DeliverDue();
+  // For a game that waits for a key: what is due, or else the events of the next step the
+  // script has (that step's events come now, whatever the step); with the script used up,
+  // a close request, as when the player closes the window.
+  void DeliverAwaited();
 
   // Where the last mousemove put the mouse, in window pixels.
   int MouseX = 0;
@@ -73,6 +78,8 @@ class HeadlessInput : public IInput {
   void Deliver(const InputEvent &event);
 
   IInputSink *sink_ = nullptr;
+  // Per key: bit 0 pressed since the last direct query, bit 1 down now.
+  uint8_t direct_[256] = {};
   std::vector<InputEvent> events_;
   size_t next_ = 0;
   int nextStep_ = 0;

@@ -35,24 +35,29 @@ class HeadlessDialogs : public IDialogs {
   // answer.
   void ShowGameInformation(const CGameInformation &information) override;
 
-  // Interaction dialogs: not yet scripted; each takes its default.
-  std::optional<std::string> AskText(const std::string &, const std::string &) override {
-    return std::nullopt;
-  }
-  std::optional<int32_t> AskColor(int32_t) override { return std::nullopt; }
-  std::optional<std::string> AskFileName(bool, const std::string &,
-                                         const std::string &) override {
-    return std::nullopt;
-  }
-  int ShowMenu(const std::string &) override { return -1; }
-  std::string ShowHighscores(const ScoreTableView &) override { return ""; }
-  void ShowSplash(const SplashRequest &) override {}
+  // The interaction dialogs print their lines and take their answers: "input: PROMPT"
+  // (text, cancel), "color: N" (color, cancel), "file: open FILTER" or "file: save FILTER"
+  // (file, cancel), "menu: ITEMS" (menu N for an N below the number of choosable items,
+  // cancel), "highscore: SCORE" (name, taken only when the score entered the table).
+  std::optional<std::string> AskText(const std::string &prompt,
+                                     const std::string &initial) override;
+  std::optional<int32_t> AskColor(int32_t initial) override;
+  std::optional<std::string> AskFileName(bool save, const std::string &filter,
+                                         const std::string &initialName) override;
+  int ShowMenu(const std::string &items) override;
+  std::string ShowHighscores(const ScoreTableView &table) override;
+  // "splash: image FILE", "splash: video FILE" or "splash: text FILE"; it closes at once,
+  // and its delay passes on the clock.
+  void ShowSplash(const SplashRequest &request) override;
+  HeadlessClock *Clock = nullptr;
 
  protected:
   void Record(const std::string &kind, const std::string &text);
   // The next answer if it is one of `fitting`, else nothing (use the default).
   std::optional<DialogAnswer> TakeAnswer(std::initializer_list<DialogAnswerKind> fitting,
                                          const char *dialog);
+  // A taken answer whose value does not fit after all: the run's misfit.
+  void RefuseAnswer(const DialogAnswer &answer, const std::string &why);
 };
 
 // A process that starts nothing: each program or document it is asked for becomes one line
@@ -93,6 +98,9 @@ class HeadlessMessagePump : public IMessagePump {
 
   void ProcessMessages() override {
     if (Input) Input->DeliverDue();
+  }
+  void ProcessMessagesAwaitingInput() override {
+    if (Input) Input->DeliverAwaited();
   }
 };
 
