@@ -329,7 +329,7 @@ def room(project, name, caption, rows):
             'HBorder': 200, 'VBorder': 120, 'Object': project.index('objects', 'obj_hero')}
     layers = [
         {'Visible': True, 'Index': 0, 'HTiled': True, 'VTiled': False},
-        {'Visible': True, 'Index': 1, 'HTiled': True, 'VTiled': False, 'Y': height - 230},
+        {'Visible': True, 'Index': 1, 'HTiled': True, 'VTiled': False, 'Y': height - 200},
         {'Visible': True, 'Foreground': True, 'Index': 2, 'HTiled': True, 'VTiled': False,
          'Y': height - 22},
     ]

@@ -97,7 +97,8 @@ def boom(frame):
     noise = Dither(frame + 3)
     for i in range(9):
         a = i * 2 * math.pi / 9 + noise.below(100) / 100
-        c.ellipse(20 + math.cos(a) * r * 0.8, 20 + math.sin(a) * r * 0.8, r * 0.45, r * 0.45, outer)
+        size = r * 0.45 if frame < 4 else 2.5 - (frame - 4)
+        c.ellipse(20 + math.cos(a) * r * 0.8, 20 + math.sin(a) * r * 0.8, size, size, outer)
     if frame < 4:
         c.ellipse(20, 20, r * 0.6, r * 0.6, inner)
     for i in range(6):
@@ -183,7 +184,8 @@ def main():
 
     p.script('scr_ship_hit')
 
-    p.object('obj_title', None, events=[('create', 0), ('keyboard', 13), ('other', 2), ('draw', 0)])
+    p.object('obj_title', None, events=[
+        ('create', 0), ('keyboard', 13), ('keyboard', 27), ('other', 2), ('draw', 0)])
     p.object('obj_ship', 'spr_ship', depth=-10, events=[
         ('create', 0), ('alarm', 0), ('step', 0), ('keyboard', 32), ('keyboard', 37),
         ('keyboard', 38), ('keyboard', 39), ('keyboard', 40), ('collision', 'obj_alien'),
@@ -193,14 +195,16 @@ def main():
     p.object('obj_bomb', 'spr_bomb', depth=-5, events=[('create', 0), ('other', 0)])
     p.object('obj_boom', 'spr_boom', depth=-20, events=[('create', 0), ('other', 7)])
     p.object('obj_control', None, depth=-1000, events=[
-        ('create', 0), ('alarm', 0), ('alarm', 1), ('step', 0), ('other', 6), ('draw', 0)])
+        ('create', 0), ('alarm', 0), ('alarm', 1), ('step', 0), ('keyboard', 27), ('other', 6),
+        ('draw', 0)])
 
     layers = [{'Visible': True, 'Index': 0, 'VSpeed': 1},
               {'Visible': True, 'Index': 1, 'VSpeed': 3}]
     p.room('room_title', 'Nebula Watch', WIDTH, HEIGHT, 30, layers, instances=[(0, 0, 'obj_title')])
     p.room('room_play', 'Nebula Watch', WIDTH, HEIGHT, 30, layers,
            instances=[(WIDTH // 2, HEIGHT - 40, 'obj_ship'), (0, 0, 'obj_control')])
-    p.write(20262, {'ScoreFontName': 'Arial', 'ScoreBackColor': 3153936,
+    # Esc is the game's own: it leaves a game for the title, and the title asks before quitting.
+    p.write(20262, {'KeyEscapeEnds': False, 'ScoreFontName': 'Arial', 'ScoreBackColor': 3153936,
                     'ScoreOtherColor': 16777215, 'ScoreNewColor': 5296639}, 'information.rtf')
 
 
