@@ -5,6 +5,7 @@ The objects' code is hand-written in examples/platformer/actions and scripts; ru
 after changing the art, the levels or the list of objects: python3 scripts/examples/platformer.py
 """
 
+import math
 import sys
 from pathlib import Path
 
@@ -95,7 +96,6 @@ def sparkle(frame):
     c = Canvas(24, 24, KEY)
     r = 3 + frame * 3
     for i in range(8):
-        import math
         a = i * math.pi / 4 + frame * 0.3
         x, y = 12 + math.cos(a) * r, 12 + math.sin(a) * r
         c.ellipse(x, y, 2 - frame * 0.4, 2 - frame * 0.4, (255, 240, 150))
@@ -195,7 +195,6 @@ def sky():
 
 
 def hills():
-    import math
     c = Canvas(512, 200, KEY)
     def top(x, base, height, phase):
         return base - height * (0.5 + 0.3 * math.sin(x / 512 * 2 * math.pi * 2 + phase)
