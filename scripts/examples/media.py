@@ -76,6 +76,14 @@ class Canvas:
         for x, y in edge:
             self.pixels[y][x] = colour
 
+    def finish(self, key, ink=None):
+        """Outlines the drawing with ink (when given) and keeps the transparent colour in the
+        bottom-left pixel, where the player takes it from."""
+        if ink:
+            self.outline(key, ink)
+        self.set(0, self.height - 1, key)
+        return self
+
     def mirrored(self):
         copy = Canvas(self.width, self.height)
         copy.pixels = [list(reversed(row)) for row in self.pixels]

@@ -40,9 +40,7 @@ def hero(frame):
     c.rect(13, 3, 14, 6, (70, 150, 60))
     c.ellipse(10 + lean, 3, 4, 2, (110, 200, 80))
     c.ellipse(17 + lean, 2, 3.5, 1.8, (130, 215, 90))
-    c.outline(KEY, INK)
-    c.set(0, 27, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def beetle(frame):
@@ -61,18 +59,14 @@ def beetle(frame):
     c.set(3, 10, INK)
     c.rect(1, 5, 1, 7, INK)
     c.rect(4, 4, 4, 6, INK)
-    c.outline(KEY, INK)
-    c.set(0, 19, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def squashed():
     c = Canvas(28, 20, KEY)
     c.ellipse(14, 17, 12, 3, (120, 70, 170))
     c.ellipse(10, 16, 3, 1.2, (250, 210, 80))
-    c.outline(KEY, INK)
-    c.set(0, 19, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def acorn(frame):
@@ -88,8 +82,7 @@ def acorn(frame):
     if frame == 1:
         for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0), (0, 0)):
             c.set(12 + dx, 9 + dy, (255, 255, 230))
-    c.set(0, 17, KEY)
-    return c
+    return c.finish(KEY)
 
 
 def sparkle(frame):
@@ -99,8 +92,7 @@ def sparkle(frame):
         a = i * math.pi / 4 + frame * 0.3
         x, y = 12 + math.cos(a) * r, 12 + math.sin(a) * r
         c.ellipse(x, y, 2 - frame * 0.4, 2 - frame * 0.4, (255, 240, 150))
-    c.set(0, 23, KEY)
-    return c
+    return c.finish(KEY)
 
 
 def spikes():
@@ -111,8 +103,7 @@ def spikes():
         c.polygon([(x + 4, 4), (x + 8, 16), (x + 5, 16)], (140, 145, 165))
     c.outline(KEY, INK)
     c.rect(0, 15, 31, 15, INK)
-    c.set(0, 15, KEY)
-    return c
+    return c.finish(KEY)
 
 
 def flag(frame):
@@ -126,9 +117,7 @@ def flag(frame):
         c.rect(8 + i, top, 8 + i, top + 18, (230, 70, 60) if (i // 7) % 2 == 0 else (250, 200, 70))
     c.ellipse(20, 17, 4, 4, (255, 255, 255))
     c.rect(1, 59, 11, 63, (110, 110, 120))
-    c.outline(KEY, INK)
-    c.set(0, 63, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def sign():
@@ -138,9 +127,7 @@ def sign():
     c.rect(2, 4, 37, 6, (225, 180, 120))
     for y in (10, 15):
         c.rect(7, y, 32, y + 1, (140, 100, 60))
-    c.outline(KEY, INK)
-    c.set(0, 39, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def heart():
@@ -149,9 +136,7 @@ def heart():
     c.ellipse(11, 5, 4, 4, (230, 60, 80))
     c.polygon([(1, 6), (15, 6), (8, 13)], (230, 60, 80))
     c.ellipse(4, 4, 1.5, 1.5, (255, 180, 190))
-    c.outline(KEY, INK)
-    c.set(0, 13, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def ground(top, seed):

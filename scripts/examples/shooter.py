@@ -33,9 +33,7 @@ def ship(frame):
     c.ellipse(15, 12, 1, 2, (220, 255, 255))
     c.rect(3, 24, 4, 27, (240, 90, 80))
     c.rect(27, 24, 28, 27, (240, 90, 80))
-    c.outline(KEY, INK)
-    c.set(0, 35, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def drone(frame):
@@ -48,9 +46,7 @@ def drone(frame):
     c.ellipse(15, 8, 9, 5, shade(body, 0.3))
     c.ellipse(15, 12, 5, 5, (255, 255, 255))
     c.ellipse(15 + (1 if frame else -1), 12, 2.5, 3, INK)
-    c.outline(KEY, INK)
-    c.set(0, 23, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def stinger(frame):
@@ -68,25 +64,21 @@ def stinger(frame):
     c.ellipse(19, 12, 2.5, 2.5, (255, 240, 120))
     c.set(11, 12, INK)
     c.set(19, 12, INK)
-    c.outline(KEY, INK)
-    c.set(0, 25, KEY)
-    return c
+    return c.finish(KEY, INK)
 
 
 def shot():
     c = Canvas(6, 14, KEY)
     c.rect(1, 1, 4, 13, (255, 220, 90))
     c.rect(2, 0, 3, 12, (255, 255, 220))
-    c.set(0, 13, KEY)
-    return c
+    return c.finish(KEY)
 
 
 def bomb(frame):
     c = Canvas(10, 10, KEY)
     c.ellipse(5, 5, 4.5, 4.5, (255, 80, 200) if frame == 0 else (200, 90, 255))
     c.ellipse(5, 5, 2, 2, (255, 230, 255))
-    c.set(0, 9, KEY)
-    return c
+    return c.finish(KEY)
 
 
 def boom(frame):
@@ -104,8 +96,7 @@ def boom(frame):
     for i in range(6):
         a = i * math.pi / 3 + frame
         c.ellipse(20 + math.cos(a) * (r + 4), 20 + math.sin(a) * (r + 4), 1.2, 1.2, (255, 230, 140))
-    c.set(0, 39, KEY)
-    return c
+    return c.finish(KEY)
 
 
 def space():
@@ -136,8 +127,7 @@ def stars():
         if noise.below(4) == 0:
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 c.set(x + dx, y + dy, mix(bright, (60, 60, 110), 0.5))
-    c.set(0, 255, KEY)
-    return c
+    return c.finish(KEY)
 
 
 # --- sounds and music -------------------------------------------------------------------
