@@ -4,6 +4,8 @@
 // what the scenario proves), expected.txt (the standard output of vnt play), and
 // optionally args.txt (further options on one line), input.txt, dialogs.txt and
 // status.txt (the exit status, 0 when missing). Each run starts in an empty working folder.
+// Instead of project/, project.txt may name a project folder relative to the repository,
+// so that a scenario plays an example game as it ships.
 //
 // An optional pixels.txt checks the frames: each run then writes them (--frames) into its
 // own working folder, the two runs must write the same files byte for byte, and each line
@@ -42,6 +44,12 @@ std::vector<std::string> Words(const std::string &line) {
   std::istringstream in(line);
   for (std::string word; in >> word;) words.push_back(word);
   return words;
+}
+
+fs::path ScenarioProject(const fs::path &folder) {
+  std::vector<std::string> named = Words(ReadBytes(folder / "project.txt"));
+  if (named.empty()) return folder / "project";
+  return fs::path(VANTOR_TEST_DATA).parent_path() / named[0];
 }
 
 fs::path FramePath(const fs::path &frames, int step) {
@@ -107,7 +115,7 @@ TEST_P(GameScenario, PrintsWhatItShould) {
   ASSERT_FALSE(about.empty()) << "a scenario says what it proves in about.txt";
   EXPECT_EQ(std::count(about.begin(), about.end(), '\n'), 1) << "about.txt is one line";
 
-  std::string game = Pack(folder / "project", "game.vnt");
+  std::string game = Pack(ScenarioProject(folder), "game.vnt");
   std::vector<std::string> arguments = Words(ReadBytes(folder / "args.txt"));
   for (const char *file : {"input", "dialogs"}) {
     fs::path path = folder / (std::string(file) + ".txt");
