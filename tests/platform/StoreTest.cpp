@@ -129,4 +129,23 @@ TEST_F(Store, DamagedFileIsReportedNotUsed) {
   EXPECT_FALSE(cut.LastError().empty());
 }
 
+TEST_F(Store, SecureModeFailsClosedWhenTheStoreCannotBeRead) {
+  // Missing: off. Written off, then on: as written. Damaged: on, whatever it held.
+  SqliteStore store(File());
+  EXPECT_FALSE(SecureModePreference(store));
+  ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(0)));
+  EXPECT_FALSE(SecureModePreference(store));
+  ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(1)));
+  EXPECT_TRUE(SecureModePreference(store));
+  ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(0)));
+  {
+    std::ofstream garbage(File(), std::ios::binary | std::ios::trunc);
+    garbage << std::string(4096, 'x');
+  }
+  SqliteStore damaged(File());
+  EXPECT_TRUE(SecureModePreference(damaged));
+  EXPECT_NE(damaged.LastError().find("is damaged or not a store"), std::string::npos)
+      << damaged.LastError();
+}
+
 }  // namespace

@@ -30,7 +30,7 @@ class SqliteStore : public IStore {
 
   // Opens the file now, so that a damaged one is reported before anything relies on it.
   // A missing file is fine.
-  bool Check();
+  bool Check() override;
   // Why the last operation failed, in a sentence naming the file; empty after a success.
   const std::string &LastError() const { return error_; }
   const std::string &Path() const { return path_; }

@@ -39,7 +39,7 @@ void AssignmentOrCall(Acode &state) {
     }
     bool reals = current.IsReal() && value.IsReal();
     if (op == TokenAddAssign && current.IsString() && value.IsString()) {
-      current.Str += value.Str;
+      if (!AppendText(state, current.Str, value.Str)) return;
     } else if (!reals) {
       RaiseError(state, "Wrong type of arguments.");
       return;
@@ -246,6 +246,11 @@ void RunStatement(Acode &state) {
     RaiseError(state, CodeTooDeepMessage);
     return;
   }
+  if (state.Script->Nesting.StatementBudget == 0) {
+    RaiseError(state, "Too many statements.");
+    return;
+  }
+  --state.Script->Nesting.StatementBudget;
   switch (state.Kind()) {
     case TokenValue:
     case TokenFunction:
