@@ -52,12 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(at), std::streamsize(length));
     at += length;
   }
-  HeadlessPlatform platform;
+  static HeadlessPlatform platform;
   CGameData game;
   try {
     ReadProject(folder, game);
     WriteGameFile(game);
   } catch (const ProjectError &) {
   }
+  platform.Dialogs.Log.clear();  // one platform serves every input
+  platform.Process.Log.clear();
   return 0;
 }
