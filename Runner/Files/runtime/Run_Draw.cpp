@@ -137,13 +137,11 @@ void SetRoomScreenSize() {
     SetScreenSize(room->Width, room->Height);
     return;
   }
-  // In 64 bits: a view's far edge may lie beyond the integers; the screen then stops there.
-  int64_t width = 8, height = 8;
+  int32_t width = 8, height = 8;
   for (const CView &view : room->Views) {
     if (!view.Visible) continue;
-    width = std::max(width, int64_t(view.X) + view.Width);
-    height = std::max(height, int64_t(view.Y) + view.Height);
+    width = std::max(width, SaturatingSum(view.X, view.Width));
+    height = std::max(height, SaturatingSum(view.Y, view.Height));
   }
-  SetScreenSize(int32_t(std::min<int64_t>(width, INT32_MAX)),
-                int32_t(std::min<int64_t>(height, INT32_MAX)));
+  SetScreenSize(width, height);
 }
