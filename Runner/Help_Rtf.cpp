@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -330,7 +331,7 @@ class RtfReader {
   void CommitFont() {
     if (fontNumber_ < 0) return;
     QString name = fontName_.trimmed();
-    if (!name.isEmpty()) fonts_.push_back({fontNumber_, name});
+    if (!name.isEmpty()) fonts_[fontNumber_] = name;  // the last definition counts
     fontNumber_ = -1;
     fontName_.clear();
   }
@@ -342,10 +343,8 @@ class RtfReader {
 
   QString FontFamily(int number) const {
     if (number < 0) number = defaultFont_;
-    // The last definition of a number counts.
-    for (auto it = fonts_.rbegin(); it != fonts_.rend(); ++it)
-      if (it->first == number) return it->second;
-    return DefaultFontFamily;
+    auto found = fonts_.find(number);
+    return found != fonts_.end() ? found->second : QString(DefaultFontFamily);
   }
 
   std::optional<QColor> TableColor(int index) const {
@@ -390,7 +389,7 @@ class RtfReader {
   int skipCharacters_ = 0;
   QString pending_;
 
-  std::vector<std::pair<int, QString>> fonts_;
+  std::unordered_map<int, QString> fonts_;
   int defaultFont_ = 0;
   int fontNumber_ = -1;
   QString fontName_;
@@ -411,8 +410,12 @@ void ReadRichText(const std::string &bytes, QTextDocument &document) {
   font.setPointSize(DefaultHalfPoints / 2);
   document.setDefaultFont(font);
   QTextCursor cursor(&document);
+  // One edit: a laid-out document follows once at the end rather than after each run,
+  // which made a page of many runs take time growing with their square.
+  cursor.beginEditBlock();
   if (IsRichText(bytes)) {
     RtfReader(bytes, cursor).Read();
+    cursor.endEditBlock();
     return;
   }
   QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
@@ -421,6 +424,7 @@ void ReadRichText(const std::string &bytes, QTextDocument &document) {
   QTextCharFormat format;
   format.setForeground(Qt::black);
   cursor.insertText(text, format);
+  cursor.endEditBlock();
 }
 
 std::string RichTextPlainText(const std::string &bytes) {

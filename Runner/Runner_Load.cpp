@@ -37,7 +37,9 @@ void ShowLoadingWindow(const CGameData &game) {
 }
 
 bool ReadHeader(CStream &stream, CGameData &game) {
-  if (stream.ReadInt() != 1234321) {
+  // A file too short to hold the magic number does not hold it: it is no game file,
+  // rather than one that ends inside a section.
+  if (stream.Remaining() < 4 || stream.ReadInt() != 1234321) {
     ShowMessage("This is not a vantor file.");
     return false;
   }
@@ -111,6 +113,7 @@ bool LoadGameFile(const std::string &path, CGameData &game) {
 
 bool LoadGameStream(CStream &stream, CGameData &game) {
   game.Clear();
+  ImageBudgetScope pictures;
   // A file that ends inside a section fails like a section that fails on its own: silently.
   try {
     return ReadHeader(stream, game) && ReadSections(stream, game);

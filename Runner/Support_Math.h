@@ -18,6 +18,13 @@ inline int32_t WholeToInt(double whole) {
   return int32_t(whole);
 }
 
+// The sum of two integers, stopping at the ends of the 32-bit range instead of wrapping
+// (far edges of views and regions from extreme positions and sizes).
+inline int32_t SaturatingSum(int32_t a, int32_t b) {
+  int64_t sum = int64_t(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int32_t(sum);
+}
+
 // Every real that becomes an integer goes through here.
 inline int32_t RealToInt(double value) {
   return WholeToInt(RoundHalfEven(value));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,16 +19,55 @@ void StoreLe32(uint8_t *p, uint32_t v) {
 
 }  // namespace
 
+bool ReadRegularFile(const std::string &path, size_t limit, std::vector<uint8_t> &bytes,
+                     std::string &error) {
+  // Not blocking, so that opening a pipe with no writer returns at once to be refused.
+  int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat status;
+  bool ok = ::fstat(file, &status) == 0;
+  if (!ok) {
+    error = std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    error = std::strerror(EISDIR);
+    ok = false;
+  } else if (!S_ISREG(status.st_mode)) {
+    error = "not a regular file";
+    ok = false;
+  } else if (uint64_t(status.st_size) > limit) {
+    error = std::strerror(EFBIG);
+    ok = false;
+  }
+  if (ok) {
+    // Only the size seen when opened is read, however the file grows meanwhile.
+    bytes.assign(size_t(status.st_size), 0);
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(file, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      got += size_t(n);
+    }
+    bytes.resize(got);
+  }
+  ::close(file);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
 CStream CStream::OpenRead(const std::string &path) {
-  FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) throw StreamError("cannot open " + path + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw StreamError("cannot read " + path);
+  std::string error;
+  if (!ReadRegularFile(path, MaxStreamFileSize, bytes, error))
+    throw StreamError("cannot read " + path + ": " + error);
   return CStream(std::move(bytes));
 }
 

@@ -58,6 +58,15 @@ class CStream {
   size_t position_ = 0;
 };
 
+// Reads the whole regular file `path` when it holds at most `limit` bytes; false with
+// `error` set, in the system's words, otherwise. Devices, pipes and folders are refused
+// before anything is read from them, so no file name can block or exhaust memory.
+bool ReadRegularFile(const std::string &path, size_t limit, std::vector<uint8_t> &bytes,
+                     std::string &error);
+
+// The largest game file or saved game read: sizes inside them are 32-bit.
+inline constexpr size_t MaxStreamFileSize = size_t(INT32_MAX);
+
 // Writes `bytes` to `path` so that a crash or a full disk leaves either the old file or
 // the new one, never a mix: a temporary file beside it is written, flushed and renamed.
 bool WriteFileAtomically(const std::string &path, const void *bytes, size_t size,

@@ -55,9 +55,10 @@ int main(int argc, char **argv) {
   std::string storePath = PlayerStorePath();
   std::unique_ptr<SqliteStore> store =
       storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
-  // A damaged store must not keep a game from starting: a new one takes its place.
-  std::string storeReport = store->CheckReplacingDamage();
-  if (!storeReport.empty()) std::fprintf(stderr, "vantor: %s\n", storeReport.c_str());
+  // A damaged store must not keep a game from starting: it is moved aside for a new one,
+  // in which secure mode is switched on, for the damaged one may have held it on.
+  std::string storeDamage = store->CheckReplacingDamage();
+  if (!storeDamage.empty()) std::fprintf(stderr, "vantor: %s\n", storeDamage.c_str());
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
   if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");
@@ -77,10 +78,14 @@ int main(int argc, char **argv) {
   platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
   SetCurrentPlatform(platform);
 
+  // A game that could not be loaded or prepared ends the program with status 1.
+  int exitStatus = 0;
   QObject::connect(&runnerForm.StartTimer, &QTimer::timeout, [&] {
     runnerForm.StartTimer.stop();
     runnerForm.hide();
     pump.ProcessMessages();
+    if (!storeDamage.empty())
+      ShowMessage(storeDamage);
     std::string programFolder =
         QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
     std::optional<std::string> path = FindGameFile(arguments, programFolder);
@@ -97,11 +102,13 @@ int main(int argc, char **argv) {
       Run();
       // A paused game stays on the screen: the debug window goes on with it.
       if (!GameRunning()) runnerForm.hide();
+    } else {
+      exitStatus = 1;
     }
     if (game.DebugMode)
       runnerForm.EndTimer.start();
     else
-      QApplication::quit();
+      QApplication::exit(exitStatus);
   });
   QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
     // The debug window may still run the game (paused, stepping); end once it stopped.
@@ -109,7 +116,7 @@ int main(int argc, char **argv) {
     runnerForm.EndTimer.stop();
     runnerForm.hide();
     debugForm.hide();
-    QApplication::quit();
+    QApplication::exit(exitStatus);
   });
 
   runnerForm.show();

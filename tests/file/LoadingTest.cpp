@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Game_Write.h"
@@ -78,6 +79,30 @@ TEST_F(Loading, MissingFilesAndRoomlessGamesAreRefusedWithTheirMessages) {
             (std::vector<std::string>{"message: Cannot find the game file.",
                                       "message: Cannot open the game file.",
                                       "message: Game has no rooms?"}));
+}
+
+TEST_F(Loading, OnlyRegularFilesAreReadAndAnEmptyOneIsNoGame) {
+  std::string pipe = (dir_ / "pipe.vnt").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string empty = (dir_ / "empty.vnt").string();
+  ASSERT_TRUE(CStream().SaveToFile(empty));
+  std::string three = (dir_ / "three.vnt").string();
+  ASSERT_TRUE(CStream({0x91, 0xD5, 0x12}).SaveToFile(three));
+  struct Case {
+    std::string Path;
+    std::string Message;
+  };
+  // An endless device or a pipe without writer would otherwise be read for ever.
+  const Case cases[] = {{"/dev/zero", "message: Cannot open the game file."},
+                        {pipe, "message: Cannot open the game file."},
+                        {empty, "message: This is not a vantor file."},
+                        {three, "message: This is not a vantor file."}};
+  for (const Case &c : cases) {
+    platform_.Dialogs.Log.clear();
+    CGameData game;
+    EXPECT_FALSE(LoadGameFile(c.Path, game)) << c.Path;
+    EXPECT_EQ(platform_.Dialogs.Log, std::vector<std::string>{c.Message}) << c.Path;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -105,6 +106,29 @@ TEST(RichText, CharacterFormatsFollowTheGroups) {
   EXPECT_FALSE(runs[5].Format.fontUnderline());
   EXPECT_EQ(runs[5].Format.fontFamilies().toStringList(), QStringList{"Courier New"});
   EXPECT_EQ(runs[5].Format.foreground().color(), QColor(255, 0, 0));
+}
+
+TEST(RichText, APageOfManyRunsInALaidOutDocumentKeepsEveryRun) {
+  // 240 KB of alternating runs in one paragraph, as the information window lays them out;
+  // the reading time per run is measured by bench_rich_text.
+  std::string page = "{\\rtf1";
+  for (int i = 0; i < 30000; ++i) page += "\\b x\\b0 y";
+  page += "}";
+  QTextDocument document;
+  document.documentLayout();
+  ReadRichText(page, document);
+  QTextBlock block = document.firstBlock();
+  int runs = 0, bold = 0;
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+    QTextFragment fragment = it.fragment();
+    bool isBold = fragment.charFormat().fontWeight() == QFont::Bold;
+    EXPECT_EQ(fragment.text(), isBold ? "x" : "y");
+    ++runs;
+    bold += isBold;
+  }
+  EXPECT_EQ(runs, 60000);
+  EXPECT_EQ(bold, 30000);
+  EXPECT_EQ(document.blockCount(), 1);
 }
 
 TEST(RichText, UnformattedTextIsBlackTwelvePointArial) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,6 +83,9 @@ TEST(PlayOptions, BadScriptFilesEndWithStatus3NamingTheLine) {
   std::string answers = write("dialogs.txt", "yes\ntext hi\n");
   std::string badInput = write("bad-input.txt", "1 keydown 37\n\n2 press 37\n");
   std::string badAnswers = write("bad-dialogs.txt", "yes\nmaybe\n");
+  // A pipe nobody writes to would block a reader for ever.
+  std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
   PlayOptions options;
   EXPECT_EQ(PreparePlay({"--input", input, "--dialogs", answers, "g.vnt"}, options), -1);
@@ -98,7 +102,16 @@ TEST(PlayOptions, BadScriptFilesEndWithStatus3NamingTheLine) {
       {{"--input", input, "--dialogs", badAnswers, "g.vnt"},
        badAnswers + ":2: unknown answer 'maybe'"},
       {{"--dialogs", (dir / "missing.txt").string(), "g.vnt"},
-       "cannot read the dialogs file " + (dir / "missing.txt").string()},
+       "cannot read the dialogs file " + (dir / "missing.txt").string() +
+           ": No such file or directory"},
+      // Only regular files are read: a folder, a device or a pipe is refused at once.
+      {{"--input", dir.string(), "g.vnt"},
+       "cannot read the input file " + dir.string() + ": Is a directory"},
+      {{"--dialogs", dir.string(), "g.vnt"},
+       "cannot read the dialogs file " + dir.string() + ": Is a directory"},
+      {{"--input", "/dev/zero", "g.vnt"},
+       "cannot read the input file /dev/zero: not a regular file"},
+      {{"--dialogs", pipe, "g.vnt"}, "cannot read the dialogs file " + pipe + ": not a regular file"},
   };
   for (const Case &c : cases) {
     testing::internal::CaptureStderr();

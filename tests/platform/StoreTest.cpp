@@ -199,10 +199,32 @@ TEST_F(Store, ADamagedFileIsMovedAsideForANewStore) {
   // The old file is kept for the player to look at.
   EXPECT_EQ(std::filesystem::file_size(File() + ".damaged"), 4096u);
   EXPECT_TRUE(store.LastError().empty());
+  // The damaged store may have held secure mode on: the new one begins with it on.
+  EXPECT_NE(report.find("with secure mode on"), std::string::npos) << report;
+  EXPECT_TRUE(SecureModePreference(store));
   ASSERT_TRUE(store.Write(kKey, "name", std::string("new"))) << store.LastError();
   SqliteStore again(File());
   EXPECT_EQ(again.CheckReplacingDamage(), "");
   EXPECT_EQ(again.Read(kKey, "name"), StoreValue(std::string("new")));
+}
+
+TEST_F(Store, SecureModeFailsClosedWhenTheStoreCannotBeRead) {
+  // Missing: off. Written off, then on: as written. Damaged: on, whatever it held.
+  SqliteStore store(File());
+  EXPECT_FALSE(SecureModePreference(store));
+  ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(0)));
+  EXPECT_FALSE(SecureModePreference(store));
+  ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(1)));
+  EXPECT_TRUE(SecureModePreference(store));
+  ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(0)));
+  {
+    std::ofstream garbage(File(), std::ios::binary | std::ios::trunc);
+    garbage << std::string(4096, 'x');
+  }
+  SqliteStore damaged(File());
+  EXPECT_TRUE(SecureModePreference(damaged));
+  EXPECT_NE(damaged.LastError().find("is damaged or not a store"), std::string::npos)
+      << damaged.LastError();
 }
 
 }  // namespace

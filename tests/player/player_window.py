@@ -217,6 +217,32 @@ def run_case(tools, env, work, out_dir, name, settings, stages):
     return True
 
 
+def run_refused_file(tools, env, work):
+    """An empty file is no game: the player says so and, once the message is answered,
+    ends with status 1."""
+    vantor = tools[1]
+    game = os.path.join(work, "empty.vnt")
+    open(game, "wb").close()
+    player = subprocess.Popen([vantor, game], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT)
+    status = None
+    deadline = time.monotonic() + 15
+    try:
+        while time.monotonic() < deadline and status is None:
+            time.sleep(0.5)
+            # Return answers the message box once it has the focus.
+            subprocess.run(["xdotool", "key", "Return"], env=env, timeout=10,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            status = player.poll()
+    finally:
+        stop(player)
+    if status != 1:
+        print(f"empty_file: FAILED: status {status if status is not None else 'none (still running)'}")
+        return False
+    print("empty_file: ok")
+    return True
+
+
 def main():
     if len(sys.argv) != 6:
         sys.exit(__doc__)
@@ -232,6 +258,7 @@ def main():
                        XDG_CONFIG_HOME=os.path.join(work, "config"),
                        XDG_RUNTIME_DIR=runtime)
             results = [run_case(tools, env, work, out_dir, *case) for case in CASES]
+            results.append(run_refused_file(tools, env, work))
     finally:
         stop(server)
     sys.exit(0 if all(results) else 1)

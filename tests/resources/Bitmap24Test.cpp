@@ -263,6 +263,55 @@ TEST(Bitmap24, RejectsMalformedImagesWithoutMessage) {
   EXPECT_TRUE(platform.Dialogs.Log.empty());
 }
 
+TEST(Bitmap24, PicturesWithoutPixelsClaimAnySizeWithoutCost) {
+  HeadlessPlatform platform;
+  struct Case {
+    Bytes Fixture;
+    int Width, Height;
+  };
+  // Twenty of the first in one game file once took forty seconds to load.
+  const Case cases[] = {{BmpInfo(0, INT32_MAX, 24), 0, INT32_MAX},
+                        {BmpInfo(0, -INT32_MAX, 1).Repeat(0, 8), 0, INT32_MAX},
+                        {BmpInfo(INT32_MAX, 0, 24), INT32_MAX, 0},
+                        {Bytes().Int(1).Int(0).Int(1000).Repeat(0, 4000), 0, 1000}};
+  for (const Case &c : cases) {
+    Loaded loaded = Load(c.Fixture);
+    ASSERT_TRUE(loaded.Ok);
+    EXPECT_EQ(loaded.Position, c.Fixture.Size());
+    EXPECT_EQ(loaded.Image->Width, c.Width);
+    EXPECT_EQ(loaded.Image->Height, c.Height);
+    EXPECT_TRUE(loaded.Image->Pixels.empty());
+  }
+  EXPECT_TRUE(platform.Dialogs.Log.empty());
+}
+
+// A run-length picture of 1020 by `height` pixels: four runs of 255 a row, the last row
+// one pixel short when `damaged`.
+Bytes LargeRunLengthPicture(int height, bool damaged) {
+  Bytes b;
+  b.Int(1).Int(1020).Int(height);
+  for (int y = 0; y < height; ++y) {
+    uint8_t last = damaged && y == height - 1 ? 254 : 255;
+    b.Int(4).U8({255, 255, 255, last}).Repeat(0x40, 12);
+  }
+  return b;
+}
+
+TEST(Bitmap24, PicturesOfOneLoadShareOneMemoryBudget) {
+  HeadlessPlatform platform;
+  ImageBudgetScope load(uint64_t(1) << 20);
+  // 1020 by 200 pixels take 612,000 bytes: one fits into a megabyte, two do not. A damaged
+  // picture is refused before its pixels are counted, or allocated.
+  EXPECT_FALSE(Load(LargeRunLengthPicture(200, true)).Ok);
+  EXPECT_TRUE(platform.Dialogs.Log.empty());
+  EXPECT_TRUE(Load(LargeRunLengthPicture(200, false)).Ok);
+  EXPECT_FALSE(Load(LargeRunLengthPicture(200, false)).Ok);
+  EXPECT_FALSE(Load(BmpInfo(1020, 200, 8).Repeat(0, 1024 + 1020 * 200)).Ok);
+  // Said once, however many pictures do not fit.
+  EXPECT_EQ(platform.Dialogs.Log,
+            std::vector<std::string>{"message: The game's images need more than 1 MB of memory."});
+}
+
 TEST(Bitmap24, UnknownSchemeShowsItsMessage) {
   HeadlessPlatform platform;
   Loaded loaded = Load(Bytes().Int(3).Repeat(0, 16));

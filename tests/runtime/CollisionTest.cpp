@@ -57,6 +57,40 @@ TEST_F(Collisions, PreciseTestsLookAtThePixels) {
   EXPECT_TRUE(plain->Overlaps(*inner));
 }
 
+TEST_F(Collisions, PreciseTestsOfHugeBoxesAndScalesLookOnlyWhereTheImagesChange) {
+  // Each of these once walked every pixel of a box overlap of 10^10 pixels or more.
+  CSprite *ring = game.Sprites.Get(1);
+  ring->BBoxLeft = ring->BBoxTop = -100000;
+  ring->BBoxRight = ring->BBoxBottom = 100000;
+  CInstance *a = Add(1, 0, 0);
+  CInstance *b = Add(1, 50000, 50000);
+  EXPECT_FALSE(a->Overlaps(*b));
+  b->SetPosition(3, 3);  // the corners (3, 3) meet
+  EXPECT_TRUE(a->Overlaps(*b));
+  b->SetPosition(4, 0);
+  EXPECT_FALSE(a->Overlaps(*b));
+
+  // Scaled by 100,000, a ring's hole is 100,000 <= x, y < 300,000: a box inside it, and
+  // a smaller ring inside it, touch nothing until they are moved onto the frame.
+  ring->BBoxLeft = ring->BBoxTop = 0;
+  ring->BBoxRight = ring->BBoxBottom = 3;
+  a->SetScale(100000);
+  CInstance *box = Add(0, 100000, 100000);
+  box->SetScale(50000);
+  EXPECT_FALSE(box->Overlaps(*a));
+  EXPECT_FALSE(PlaceMeeting(*a, 0, 0, 0));
+  EXPECT_TRUE(PlaceMeeting(*a, 1, 0, 0));
+  EXPECT_TRUE(PlaceMeeting(*a, 0, 1, 0));
+  b->SetScale(25000);
+  b->SetPosition(150000, 150000);
+  EXPECT_FALSE(a->Overlaps(*b));
+  b->SetPosition(99999, 150000);
+  EXPECT_TRUE(a->Overlaps(*b));
+  b->SetScale(100000);
+  b->SetPosition(300000, 300000);  // its top-left corner on the other's bottom-right one
+  EXPECT_TRUE(a->Overlaps(*b));
+}
+
 TEST_F(Collisions, InstancesWithoutSpritesOverlapOnlyEachOther) {
   CInstance *a = Add(3, 0, 0);
   CInstance *b = Add(3, 500, 500);

@@ -125,6 +125,16 @@ TEST_F(Events, AppliesToChoosesTheInstancesAndQuestionsNeedAllOfThem) {
   EXPECT_EQ(actionLog, "?3?1z");
 }
 
+TEST_F(Events, UserEventsBeyondTheIntegersAreNoEvents) {
+  AddCode(0, ev_other, 17, "global.user += 1");
+  AddCode(0, ev_step, 0,
+          "global.user = 0; event_user(7); event_user(2147483647); event_user(-2147483648)");
+  CInstance *self = Add(0, 0, 0);
+  PerformEvent(self, self, ev_step, 0);
+  EXPECT_EQ(Global("user"), 1);
+  EXPECT_FALSE(LastError().Flag) << LastError().Message;
+}
+
 TEST_F(Events, TheRecordNamesTheFoundEventAndIsRestoredAfterNestedOnes) {
   // Object 2 (parent 3) has a collision event for object 4; object 5's parent is 4.
   AddObject(3, "obj_base");

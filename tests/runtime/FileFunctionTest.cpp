@@ -1,6 +1,7 @@
 // The file and registry functions of games: reading lines and reals, writing, the one open file,
 // secure mode, written files that appear only when closed, and the game's registry key.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -173,6 +174,17 @@ TEST_F(FileFunctions, ReadingAndWritingNeedTheirStates) {
   Call("file_open_write", {S("out.txt")});
   EXPECT_EQ(Call("file_read_string"), notReading);
   EXPECT_EQ(Call("file_eof"), "0!File is not opened for reading.");
+}
+
+TEST_F(FileFunctions, OnlyRegularFilesOpenForReading) {
+  // A device or a pipe without writer would be read for ever; a folder cannot be read.
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  fs::create_directory("folder");
+  for (const char *name : {"/dev/zero", "pipe", "folder"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Call("file_open_read", {S(name)}), "0");
+    EXPECT_EQ(Call("file_read_string"), "0!File not opened for reading.");
+  }
 }
 
 TEST_F(FileFunctions, RealsAreWrittenInTheTwentyThreeCharacterForm) {

@@ -84,6 +84,17 @@ TEST_F(Instances, BoundingBoxFollowsPositionScaleSpriteAndMask) {
   EXPECT_EQ(instance.bbox_bottom, NoBoundingBox);
 }
 
+TEST_F(Instances, BoundingBoxesOfExtremeSpritesSaturate) {
+  // Box sides minus origins beyond 32 bits, as a damaged or hostile game file gives them.
+  AddBoxSprite(0, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN);
+  AddObject(0, "obj").SpriteIndex = 0;
+  CInstance instance;
+  instance.Create(100001, 0, 0, 0);
+  EXPECT_EQ((std::vector<int>{instance.bbox_left, instance.bbox_top, instance.bbox_right,
+                              instance.bbox_bottom}),
+            (std::vector<int>{INT32_MIN, 0, 0, INT32_MAX}));
+}
+
 TEST_F(Instances, CreationTakesTheObjectsDefaults) {
   AddSprite(0, {"#.", ".#"});
   game.Sprites.Get(0)->ImageCount = 2;

@@ -72,6 +72,14 @@ TEST_F(Rooms, AddedInstancesTakeFreshIdsAndPurgeRemovesMarkedOnes) {
   EXPECT_EQ(room->ObjectInstanceCount(7), 0);
 }
 
+TEST_F(Rooms, IdsStopAtTheLargestIntegerRatherThanTurnNegative) {
+  MakeRoom();
+  game.LastInstanceId = INT32_MAX - 1;
+  EXPECT_EQ(Add(0, 0, 0)->id, INT32_MAX);
+  EXPECT_EQ(Add(0, 0, 0)->id, INT32_MAX);
+  EXPECT_EQ(game.LastInstanceId, INT32_MAX);
+}
+
 TEST_F(Rooms, EnteringClearsTheRequestAndInputAndLeavingKeepsOnlyPersistentRooms) {
   DefineRoom(0, {0, 0}, 5);
   DefineRoom(1, {0}, 20, true);

@@ -80,6 +80,20 @@ TEST_F(Running, TheCaptionShowsScoreAndLivesWhenAsked) {
   EXPECT_EQ(DisplayState().ScreenWidth, 640);
 }
 
+TEST_F(Running, AViewBeyondTheIntegersGivesTheLargestScreen) {
+  CRoom &definition = *game.Rooms.Get(0);
+  definition.ViewsEnabled = true;
+  definition.Views[0].Visible = true;
+  definition.Views[0].X = INT32_MAX - 10;
+  definition.Views[0].Y = 5;
+  SetGameRunning(false);
+  SetStepLimit(0);
+  ResetRunningRooms(1);
+  EnterRoom(0, true);
+  EXPECT_EQ(DisplayState().ScreenWidth, INT32_MAX);
+  EXPECT_EQ(DisplayState().ScreenHeight, 485);
+}
+
 TEST_F(Running, InputHandlersKeepTheKeyAndButtonStates) {
   KeyDown(37);
   KeyDown(39);

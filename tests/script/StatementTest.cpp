@@ -1,4 +1,7 @@
 #include <map>
+#include <new>
+#include <string_view>
+#include <vector>
 
 #include "ScriptWorld.h"
 #include "script/Variable_BuiltIn.h"
@@ -138,6 +141,57 @@ TEST_F(Statements, ManyDistinctVariables) {
   EXPECT_EQ(self.LocalVars.Count(), Count + 1);
   EXPECT_EQ(GlobalVariables().Count(), Count);
   EXPECT_EQ(self.LocalVars.At(Count).NameId, InternVariableName("v4999"));
+}
+
+TEST_F(Statements, TextsStopGrowingAtTheirLongestWithAnError) {
+  // Doubling a text forty times once ended the process for want of memory.
+  struct Case {
+    const char *Code;
+    const char *Error;
+  };
+  const Case cases[] = {
+      {"s = 'a'; repeat (40) { s = s + s; global.n = string_length(s) }", "String too long."},
+      {"s = 'a'; repeat (40) { s += s; global.n = string_length(s) }", "String too long."},
+      {"global.n = string_length(string_repeat('ab', 134217728)); s = string_repeat('ab', "
+       "134217728) + 'c'",
+       "String too long."},
+  };
+  for (const Case &c : cases) {
+    Run(c.Code);
+    EXPECT_EQ(Error(), c.Error) << c.Code;
+    EXPECT_EQ(Eval("global.n").Real, double(MaxTextLength)) << c.Code;
+  }
+  Eval("string_repeat('ab', 134217729)");
+  EXPECT_EQ(Error(), "Error executing function.");
+}
+
+// A game whose one script, boom, finds no memory.
+class StarvedHost : public IScriptHost {
+ public:
+  int32_t FindScript(std::string_view name) const override { return name == "boom" ? 0 : -1; }
+  int32_t FindResource(std::string_view) const override { return -1; }
+  CScriptInstance *FindInstance(int32_t) override { return nullptr; }
+  void VisitInstances(int32_t, InstanceVisitor) override {}
+  bool RunScript(int32_t, CScriptInstance *, CScriptInstance *, const RValue *, int,
+                 RValue &) override {
+    throw std::bad_alloc();
+  }
+  void ReportError(const std::string &message, bool) override { Reports.push_back(message); }
+  std::vector<std::string> Reports;
+};
+
+TEST_F(Statements, MemoryThatRunsOutInCodeIsAnErrorOfTheCode) {
+  StarvedHost host;
+  ScriptState().Host = &host;
+  std::unique_ptr<CCode> code = CCode::Compile("x = 1; boom(); x = 2");
+  code->Run(&self, &other);
+  ASSERT_EQ(host.Reports.size(), 1u);
+  EXPECT_NE(host.Reports[0].find(": Out of memory."), std::string::npos)
+      << host.Reports[0];
+  EXPECT_EQ(Eval("x").Real, 1);
+  code = CCode::Compile("boom() + 1");
+  EXPECT_EQ(code->EvaluateUnreported(&self, &other).Real, 0);
+  EXPECT_EQ(Error(), "Out of memory.");
 }
 
 TEST_F(Statements, LeftHandSideIsCheckedAfterTheRightSideRan) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Game_Write.h"
+#include "resources/Support_Bitmap24.h"
 #include "ToolTest.h"
 
 using namespace tooltest;
@@ -204,6 +205,63 @@ TEST_F(InfoCommand, DescribesEveryRecordUnderItsOwnNames) {
                 {"sha256", "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824"}}));
   EXPECT_EQ(info["last_instance_id"], 100001);
   EXPECT_EQ(info["room_order"], (nlohmann::ordered_json{0}));
+}
+
+// The bytes of a game whose loading picture is `picture` (its scheme included): a game
+// with a one-pixel picture is written, and that picture's bytes replaced.
+std::string GameWithLoadPicture(const std::vector<uint8_t> &picture) {
+  CGameData game;
+  game.ModeWord = 2;
+  game.Rooms.Set(0, "room", std::make_unique<CRoom>());
+  game.RoomOrder.Rooms = {0};
+  game.Settings.UseLoadImage = true;
+  game.Settings.LoadPicture = std::make_unique<Bitmap24>();
+  game.Settings.LoadPicture->Width = game.Settings.LoadPicture->Height = 1;
+  game.Settings.LoadPicture->Pixels = {0x56, 0x34, 0x12};
+  CStream encoded;
+  Bitmap24_SaveImage(encoded, game.Settings.LoadPicture.get());
+  std::string old = Bytes(encoded.TakeBytes());
+  std::string bytes = Bytes(WriteGameFile(game).TakeBytes());
+  size_t at = bytes.find(old);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) bytes.replace(at, old.size(), Bytes(picture));
+  return bytes;
+}
+
+TEST_F(InfoCommand, PicturesWithoutRowsCostNoMemory) {
+  // Scheme 0: a bitmap file 2^31 - 1 pixels wide and 0 high, which once took 6 GB.
+  CStream bmp;
+  bmp.WriteInt(0);
+  bmp.WriteBytes("BM", 2);
+  for (int32_t field : {0, 0, 0, 40, INT32_MAX, 0}) bmp.WriteInt(field);
+  bmp.WriteBytes("\x01\x00\x18\x00", 4);  // planes, bits
+  for (int i = 0; i < 6; ++i) bmp.WriteInt(0);
+  WriteBytes(Path("wide.vnt"), GameWithLoadPicture(bmp.TakeBytes()));
+  json info = json::parse(Info(Path("wide.vnt").string()));
+  EXPECT_EQ(info["settings"]["LoadPicture"]["width"], INT32_MAX);
+  EXPECT_EQ(info["settings"]["LoadPicture"]["height"], 0);
+  EXPECT_EQ(info["settings"]["LoadPicture"]["sha256"],
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST_F(InfoCommand, PicturesBeyondTheMemoryBudgetRefuseTheGameWithAMessage) {
+  // Scheme 2: 20,000 by 20,000 pixels of one colour in 3.2 MB, 1.2 GB once decoded.
+  CStream runs;
+  for (int32_t field : {2, 1}) runs.WriteInt(field);
+  runs.WriteBytes("\x00\x00\x00", 3);
+  runs.WriteInt(20000);
+  runs.WriteInt(20000);
+  std::vector<uint8_t> row(2 * 79, 0);
+  for (int i = 0; i < 79; ++i) row[size_t(i)] = 255;
+  row[78] = 20000 - 78 * 255;
+  for (int y = 0; y < 20000; ++y) {
+    runs.WriteInt(79);
+    runs.WriteBytes(row.data(), 2 * 79);
+  }
+  WriteBytes(Path("huge.vnt"), GameWithLoadPicture(runs.TakeBytes()));
+  CommandResult result = RunVnt("info", {Path("huge.vnt").string()});
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Out, "message: The game's images need more than 1024 MB of memory.\n");
 }
 
 TEST_F(InfoCommand, CommandLinesAndTheirExitStatuses) {

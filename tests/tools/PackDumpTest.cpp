@@ -1,5 +1,6 @@
 #include <QImage>
 #include <map>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "Game_Write.h"
@@ -213,7 +214,7 @@ TEST_F(PackDump, AnyLoadableFileComesBackAsTheSameGame) {
   EXPECT_EQ(json["rooms"][0]["Views"][1]["Object"], 11);
 }
 
-TEST_F(PackDump, EveryTruncationOfAGameFileFailsTheLoadQuietly) {
+TEST_F(PackDump, EveryTruncationOfAGameFileFailsTheLoad) {
   std::string bytes = ReadBytes(Pack(ProjectFolder("rich"), "rich.vnt"));
   HeadlessPlatform platform;
   for (size_t size = 0; size < bytes.size(); ++size) {
@@ -224,7 +225,9 @@ TEST_F(PackDump, EveryTruncationOfAGameFileFailsTheLoadQuietly) {
     ASSERT_FALSE(LoadGameFile(path.string(), game)) << "prefix of " << size << " bytes";
     fs::remove(path);
   }
-  EXPECT_TRUE(platform.Dialogs.Log.empty());
+  // Only a file too short for the magic number is said to be no game file.
+  EXPECT_EQ(platform.Dialogs.Log,
+            std::vector<std::string>(4, "message: This is not a vantor file."));
   WriteBytes(Path("whole.vnt"), bytes);
   CGameData game;
   EXPECT_TRUE(LoadGameFile(Path("whole.vnt").string(), game));
@@ -253,6 +256,11 @@ TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
       {"sprites.json", R"([{"name": "s", "Images": ["a.png", "b.png"]}])", "not the sprite's 2x2"},
       {"sprites.json", R"([{"name": "s", "Images": ["../a.png"]}])", "inside the project"},
       {"sprites.json", R"([{"name": "s", "Images": ["missing.png"]}])", "cannot read"},
+      // Only regular files are read: a pipe or a folder named as a file is refused at once.
+      {"sprites.json", R"([{"name": "s", "Images": ["pipe.png"]}])", "not a regular file"},
+      {"scripts.json", R"([{"name": "s", "Source": {"file": "pipe.png"}}])",
+       "not a regular file"},
+      {"scripts.json", R"([{"name": "s", "Source": {"file": "folder"}}])", "Is a directory"},
       {"scripts.json", R"([{"name": "s", "Source": {"file": "/etc/hostname"}}])",
        "inside the project"},
       {"scripts.json", R"([{"name": "\u20ac"}])", "above U+00FF"},
@@ -274,6 +282,8 @@ TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
     WriteBytes(folder / "project.json", project);
     SaveImage(folder / "a.png", 2, 2);
     SaveImage(folder / "b.png", 3, 2);
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    fs::create_directories(folder / "folder");
     WriteBytes(folder / c.file, c.content);
     CommandResult result = RunVnt("pack", {folder.string(), "-o", output});
     EXPECT_EQ(result.Status, 1);

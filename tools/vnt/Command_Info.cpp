@@ -23,7 +23,8 @@ Json Digest(const QCryptographicHash &hash) {
 Json ImageInfo(const Bitmap24 *image) {
   if (!image) return nullptr;
   QCryptographicHash hash(QCryptographicHash::Sha256);
-  std::vector<char> row(size_t(image->Width) * 3);
+  // A picture without rows may still claim any width: no row is made for it.
+  std::vector<char> row(image->Height > 0 ? size_t(image->Width) * 3 : 0);
   for (int y = 0; y < image->Height; ++y) {
     const uint8_t *pixel = image->Row(y);
     for (size_t x = 0; x < size_t(image->Width); ++x) {

@@ -2,31 +2,26 @@
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "Support_Stream.h"
 
 namespace {
 
-bool ReadWholeFile(const std::string &path, std::string &text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (file.bad()) return false;
-  text = bytes.str();
-  return true;
-}
+// Scripts of input and answers are small; a larger file is surely not one.
+constexpr size_t MaxScriptFileSize = size_t(64) << 20;
 
 template <class Entry>
 bool ReadScript(const std::string &path, const char *what,
                 bool (*parse)(const std::string &, std::vector<Entry> &, ScriptError &),
                 std::vector<Entry> &entries, std::string &error) {
   if (path.empty()) return true;
-  std::string text;
-  if (!ReadWholeFile(path, text)) {
-    error = std::string("cannot read the ") + what + " file " + path;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadRegularFile(path, MaxScriptFileSize, bytes, why)) {
+    error = std::string("cannot read the ") + what + " file " + path + ": " + why;
     return false;
   }
+  std::string text(bytes.begin(), bytes.end());
   ScriptError bad;
   if (parse(text, entries, bad)) return true;
   error = path + ":" + std::to_string(bad.Line) + ": " + bad.Message;

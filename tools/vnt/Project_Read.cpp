@@ -1,10 +1,10 @@
+#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 #include "Project_Format.h"
+#include "Support_Stream.h"
 
 namespace fs = std::filesystem;
 
@@ -304,7 +304,10 @@ class ProjectReader {
       return image;
     }
     fs::path path = Resolve(fields, json, name);
-    QImageReader reader(QString::fromStdString(path.string()));
+    // Read as a regular file first: a pipe or a device named as a picture is refused.
+    QByteArray bytes = QByteArray::fromStdString(ReadFile(fields, json, name));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull())
       fields.Fail(name, "cannot read " + path.string() + ": " + reader.errorString().toStdString());
@@ -327,11 +330,11 @@ class ProjectReader {
 
   std::string ReadFile(FieldReader &fields, const Json &json, const std::string &name) {
     fs::path path = Resolve(fields, json, name);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || !fs::is_regular_file(path)) fields.Fail(name, "cannot read " + path.string());
-    return bytes.str();
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadRegularFile(path.string(), MaxStreamFileSize, bytes, why))
+      fields.Fail(name, "cannot read " + path.string() + ": " + why);
+    return std::string(bytes.begin(), bytes.end());
   }
 
   // A file named by the project must lie inside it.
@@ -350,12 +353,12 @@ class ProjectReader {
       if (optional) return Json::array();
       throw ProjectError(file + " is missing in " + dir_.string());
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) throw ProjectError("cannot read " + path.string());
+    std::vector<uint8_t> text;
+    std::string why;
+    if (!ReadRegularFile(path.string(), MaxStreamFileSize, text, why))
+      throw ProjectError("cannot read " + path.string() + ": " + why);
     try {
-      return Json::parse(text.str());
+      return Json::parse(text);
     } catch (const Json::parse_error &error) {
       throw ProjectError(file + ": " + error.what());
     }

@@ -226,8 +226,8 @@ void PresentWithTransition(int32_t kind, int32_t milliseconds, int32_t steps) {
 void DefineViewRegion(int index, int32_t portLeft, int32_t portTop, int32_t portWidth,
                       int32_t portHeight, int32_t roomX, int32_t roomY) {
   if (index < -1 || index > 7) return;
-  Region(index) =
-      ViewRegion{true, portLeft, portTop, portLeft + portWidth, portTop + portHeight, roomX, roomY};
+  int32_t right = SaturatingSum(portLeft, portWidth), bottom = SaturatingSum(portTop, portHeight);
+  Region(index) = ViewRegion{true, portLeft, portTop, right, bottom, roomX, roomY};
 }
 
 void ClearViewRegion(int index) {

@@ -25,6 +25,9 @@ class IStore {
   virtual ~IStore() = default;
   // Nothing when the value (or the whole store) is missing or cannot be read.
   virtual std::optional<StoreValue> Read(const std::string &key, const std::string &name) = 0;
+  // False when the store is there but cannot be read, so that its answers are unknown
+  // rather than missing. A store that is not there yet is fine.
+  virtual bool Check() { return true; }
   virtual bool Exists(const std::string &key, const std::string &name) = 0;
   // False when the value could not be stored; the store then holds what it held before.
   virtual bool Write(const std::string &key, const std::string &name, const StoreValue &value) = 0;
@@ -46,7 +49,9 @@ inline constexpr const char *PreferencesKey = "Software/Vantor 4/Preferences";
 inline constexpr const char *SecureModeValue = "Warning";  // boolean; secure mode when true
 
 // Whether the preference switches secure mode on: a number above 0; off when missing.
+// A store that cannot be read may hold it switched on, so secure mode is then on.
 inline bool SecureModePreference(IStore &store) {
+  if (!store.Check()) return true;
   std::optional<StoreValue> value = store.Read(PreferencesKey, SecureModeValue);
   if (!value) return false;
   if (const int64_t *whole = std::get_if<int64_t>(&*value)) return *whole > 0;

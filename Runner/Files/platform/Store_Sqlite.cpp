@@ -181,10 +181,18 @@ std::string SqliteStore::CheckReplacingDamage() {
   std::error_code failed;
   std::filesystem::rename(path_, damaged, failed);
   if (failed)
-    return report + " It cannot be moved aside (" + failed.message() + "); it is not used.";
+    return report + " It cannot be moved aside (" + failed.message() +
+           "); it is not used, and secure mode stays on.";
   error_.clear();
   damaged_ = false;
-  return report + " It was moved to " + damaged + "; a new store begins in its place.";
+  // The damaged store may have held secure mode on: the new one starts with it on, and the
+  // player turns it off knowingly.
+  if (!Write(PreferencesKey, SecureModeValue, int64_t(1)))
+    return report + " It was moved to " + damaged + "; a new store cannot be made (" + error_ +
+           ").";
+  return report + " It was moved to " + damaged +
+         "; a new store begins in its place, with secure mode on ('vnt store secure-mode off'"
+         " switches it off).";
 }
 
 bool SqliteStore::Check() {

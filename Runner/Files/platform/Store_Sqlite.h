@@ -33,7 +33,7 @@ class SqliteStore : public IStore {
 
   // Opens the file now, so that a damaged one is reported before anything relies on it.
   // A missing file is fine.
-  bool Check();
+  bool Check() override;
   // Check for a game about to use the store: a damaged file (not a merely locked or
   // unreadable one) is moved aside as PATH.damaged and an empty store begins in its place.
   // What the player should be told, naming the files; empty when the file is usable or

@@ -27,8 +27,9 @@ bool RunLengthSizeFits(const CStream &stream, int32_t width, int32_t height, int
   return uint64_t(height) * (4 + runs * uint64_t(bytesPerRun)) <= stream.Remaining();
 }
 
-// Fills one row from its runs: the colours inline (3 bytes a run) or, with a palette, one
-// index byte a run. False unless the runs cover the row exactly with valid colours.
+// Fills one row from its runs (or, without a row, only checks them): the colours inline
+// (3 bytes a run) or, with a palette, one index byte a run. False unless the runs cover
+// the row exactly with valid colours.
 bool ReadRow(CStream &stream, uint8_t *row, int32_t width, const std::vector<uint8_t> *palette) {
   int32_t count = stream.ReadInt();
   if (count < 0 || count > MaxRunsPerRow) return false;
@@ -40,7 +41,9 @@ bool ReadRow(CStream &stream, uint8_t *row, int32_t width, const std::vector<uin
     if (palette && index * 3 >= palette->size()) return false;
     const uint8_t *color = (palette ? palette->data() : colors.data()) + index * 3;
     if (x + lengths[size_t(i)] > width) return false;
-    for (int k = 0; k < lengths[size_t(i)]; ++k, ++x) std::memcpy(row + x * 3, color, 3);
+    if (row)
+      for (int k = 0; k < lengths[size_t(i)]; ++k) std::memcpy(row + (x + k) * 3, color, 3);
+    x += lengths[size_t(i)];
   }
   return x == width;
 }
@@ -49,9 +52,15 @@ std::unique_ptr<Bitmap24> ReadRunLength(CStream &stream, const std::vector<uint8
   int32_t width = stream.ReadInt();
   int32_t height = stream.ReadInt();
   if (!RunLengthSizeFits(stream, width, height, palette ? 2 : 4)) return nullptr;
-  auto image = Bitmap24_Create(width, height);
+  // The rows are checked before the pixels are allocated, so that a damaged picture
+  // costs no memory; a sound one is then read again into its pixels.
+  size_t start = stream.Position();
   for (int32_t y = 0; y < height; ++y)
-    if (!ReadRow(stream, image->Row(y), width, palette)) return nullptr;
+    if (!ReadRow(stream, nullptr, width, palette)) return nullptr;
+  if (!TakeImageBudget(width, height)) return nullptr;
+  stream.Seek(start);
+  auto image = Bitmap24_Create(width, height);
+  for (int32_t y = 0; y < height; ++y) ReadRow(stream, image->Row(y), width, palette);
   return image;
 }
 

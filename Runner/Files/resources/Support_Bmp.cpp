@@ -134,8 +134,11 @@ std::unique_ptr<Bitmap24> Bmp_Read(CStream &stream) {
   // Checked before reading, so the pixels are never allocated for bytes that do not exist.
   std::vector<uint8_t> data = stream.ReadByteVector(size_t(dataSize));
 
+  if (!TakeImageBudget(header.Width, height)) return nullptr;
   auto image = Bitmap24_Create(int(header.Width), int(height));
   image->BitDepth = header.Bits;
+  // A picture without pixels has no rows to walk, however many it claims.
+  if (header.Width == 0 || height == 0) return image;
   int bytesPerPixel = header.Bits / 8;
   for (int64_t fileRow = 0; fileRow < height; ++fileRow) {
     const uint8_t *source = data.data() + fileRow * stride;

@@ -24,3 +24,32 @@ struct Bitmap24 {
 
 // A black 24-bit picture; negative sizes count as 0.
 std::unique_ptr<Bitmap24> Bitmap24_Create(int width, int height);
+
+// Decoded pictures are up to a thousand times larger than their encoding, so the pictures
+// of one game file together may take at most this much memory.
+inline constexpr uint64_t DecodedImageBudget = uint64_t(1) << 30;
+
+// The budget of the pictures being decoded: the load in progress (an ImageBudgetScope),
+// or outside a load one picture at a time.
+struct ImageBudgetRecord {
+  uint64_t Limit = DecodedImageBudget;
+  uint64_t Used = 0;
+  int Scopes = 0;
+  bool Reported = false;
+};
+
+// Takes a width × height picture's memory from the budget before it is allocated; false
+// (and, once per load, a message) when it does not fit.
+bool TakeImageBudget(int64_t width, int64_t height);
+
+// One budget for every picture decoded while it lives (a game file's loading).
+class ImageBudgetScope {
+ public:
+  explicit ImageBudgetScope(uint64_t limit = DecodedImageBudget);
+  ~ImageBudgetScope();
+  ImageBudgetScope(const ImageBudgetScope &) = delete;
+  ImageBudgetScope &operator=(const ImageBudgetScope &) = delete;
+
+ private:
+  ImageBudgetRecord saved_;
+};

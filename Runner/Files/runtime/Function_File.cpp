@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Game_Data.h"
+#include "Support_Stream.h"
 #include "platform/Platform.h"
 #include "runtime/Function_Arguments.h"
 #include "runtime/Run_Game.h"
@@ -133,18 +134,12 @@ size_t NumberLength(std::string_view text) {
 
 GAME_FUNCTION(FileOpenReadFunction) {
   CloseFile();
-  std::error_code error;
-  // A folder opens as a stream, but reading it throws.
-  if (!std::filesystem::is_regular_file(args[0].Str, error)) return;
-  std::ifstream in(args[0].Str, std::ios::binary);
-  if (!in) return;
+  // Folders, devices, pipes and texts longer than a value may hold stay closed.
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadRegularFile(args[0].Str, MaxTextLength, bytes, why)) return;
   FileStateRecord &state = FileState();
-  try {
-    state.Text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure &) {
-    state.Text.clear();
-    return;
-  }
+  state.Text.assign(bytes.begin(), bytes.end());
   // Ctrl+Z ends a text file: nothing after it is read.
   if (size_t end = state.Text.find(EndOfText); end != std::string::npos) state.Text.resize(end);
   state.Mode = FileMode::Reading;

@@ -16,7 +16,9 @@ GAME_FUNCTION(EventPerformFunction) {
   PerformEvent(self, other, Integer(args, 0), Integer(args, 1));
 }
 GAME_FUNCTION(EventUserFunction) {
-  PerformEvent(self, other, 7, Integer(args, 0) + 10);
+  // Numbers beyond the integers name no event an object can have.
+  int64_t number = int64_t(Integer(args, 0)) + 10;
+  if (number <= INT32_MAX) PerformEvent(self, other, 7, int32_t(number));
 }
 GAME_FUNCTION(EventPerformObjectFunction) {
   PerformObjectEvent(self, other, Integer(args, 0), Integer(args, 1), Integer(args, 2));

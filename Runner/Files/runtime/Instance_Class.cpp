@@ -1,6 +1,8 @@
 #include "runtime/Instance_Class.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Game_Data.h"
 #include "Support_Math.h"
@@ -42,20 +44,51 @@ bool PrecisePointTest(const CInstance &instance, double px, double py) {
   return CurrentGame().Masks.MaskPoint(instance.CollisionSprite(), image, lx, ly);
 }
 
+// The room columns (or rows) in [first, last] where the image coordinate
+// (c - at) / scale + origin may change its pixel: near each pixel border 0..size of the
+// mask, and next to `at`, where a scale of 0 or infinity has its only change. Between two
+// of them, and after the last, the image gives every column the same answer, so testing
+// these alone is testing them all, however large a scaled image or a bounding box grows.
+// Without a mask the answer is the same everywhere.
+void AddPixelBorders(std::vector<int64_t> &out, int64_t first, int64_t last, double at,
+                     double scale, double origin, const CImageMask *mask, bool rows) {
+  if (!mask || !mask->Valid) return;
+  auto add = [&](double column) {
+    if (!(column >= double(first))) column = double(first);  // NaN too
+    if (column > double(last)) column = double(last);
+    int64_t whole = int64_t(std::floor(column));
+    for (int64_t c = whole - 1; c <= whole + 2; ++c)
+      if (c >= first && c <= last) out.push_back(c);
+  };
+  add(at);
+  int size = rows ? mask->Height : mask->Width;
+  for (int border = 0; border <= size; ++border) add(at + (double(border) - origin) * scale);
+}
+
 bool PrecisePairTest(const CInstance &a, const CInstance &b) {
   const CSprite *sa = CollisionSpriteOf(a);
   const CSprite *sb = CollisionSpriteOf(b);
   if (!sa || !sb) return false;
   const CCollisionMasks &masks = CurrentGame().Masks;
   int ia = TestImage(a, sa->ImageCount), ib = TestImage(b, sb->ImageCount);
-  int32_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
-  int32_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
+  int64_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
+  int64_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
   double ax = RoundHalfEven(a.x), ay = RoundHalfEven(a.y);
   double bx = RoundHalfEven(b.x), by = RoundHalfEven(b.y);
+  const CImageMask *ma = masks.Entry(a.CollisionSprite()), *mb = masks.Entry(b.CollisionSprite());
+  std::vector<int64_t> columns{left}, rows{top};
+  AddPixelBorders(columns, left, right, ax, a.image_scale, sa->XOrigin, ma, false);
+  AddPixelBorders(columns, left, right, bx, b.image_scale, sb->XOrigin, mb, false);
+  AddPixelBorders(rows, top, bottom, ay, a.image_scale, sa->YOrigin, ma, true);
+  AddPixelBorders(rows, top, bottom, by, b.image_scale, sb->YOrigin, mb, true);
+  for (std::vector<int64_t> *list : {&columns, &rows}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
   int spriteA = a.CollisionSprite(), spriteB = b.CollisionSprite();
   // With a scale of 1 the division is exact, so one formula serves both cases.
-  for (int64_t column = left; column <= right; ++column) {
-    for (int64_t row = top; row <= bottom; ++row) {
+  for (int64_t column : columns) {
+    for (int64_t row : rows) {
       if (masks.MaskPoint(spriteA, ia, (double(column) - ax) / a.image_scale + sa->XOrigin,
                           (double(row) - ay) / a.image_scale + sa->YOrigin) &&
           masks.MaskPoint(spriteB, ib, (double(column) - bx) / b.image_scale + sb->XOrigin,
@@ -220,10 +253,11 @@ void CInstance::ComputeBoundingBox() {
     Precise = false;
     return;
   }
-  bbox_left = RealToInt((s->BBoxLeft - s->XOrigin) * image_scale + x);
-  bbox_right = RealToInt((s->BBoxRight - s->XOrigin) * image_scale + x);
-  bbox_top = RealToInt((s->BBoxTop - s->YOrigin) * image_scale + y);
-  bbox_bottom = RealToInt((s->BBoxBottom - s->YOrigin) * image_scale + y);
+  // In reals: the differences of extreme 32-bit values do not fit 32 bits.
+  bbox_left = RealToInt((double(s->BBoxLeft) - s->XOrigin) * image_scale + x);
+  bbox_right = RealToInt((double(s->BBoxRight) - s->XOrigin) * image_scale + x);
+  bbox_top = RealToInt((double(s->BBoxTop) - s->YOrigin) * image_scale + y);
+  bbox_bottom = RealToInt((double(s->BBoxBottom) - s->YOrigin) * image_scale + y);
   Precise = s->Precise;
 }
 

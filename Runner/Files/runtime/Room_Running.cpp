@@ -1,6 +1,7 @@
 #include "runtime/Room_Running.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Game_Data.h"
 #include "runtime/Run_Game.h"
@@ -73,7 +74,8 @@ CInstance *CRunningRoom::AddInstance(std::unique_ptr<CInstance> instance) {
 
 CInstance *CRunningRoom::AddInstance(int32_t object, double x, double y) {
   int32_t &lastId = CurrentGame().LastInstanceId;
-  ++lastId;
+  // Ids stop at the largest integer: one further would be a negative, special designator.
+  if (lastId < INT32_MAX) ++lastId;
   auto instance = std::make_unique<CInstance>();
   instance->Create(lastId, object, x, y);
   return AddInstance(std::move(instance));

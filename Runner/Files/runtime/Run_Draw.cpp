@@ -140,8 +140,8 @@ void SetRoomScreenSize() {
   int32_t width = 8, height = 8;
   for (const CView &view : room->Views) {
     if (!view.Visible) continue;
-    width = std::max(width, view.X + view.Width);
-    height = std::max(height, view.Y + view.Height);
+    width = std::max(width, SaturatingSum(view.X, view.Width));
+    height = std::max(height, SaturatingSum(view.Y, view.Height));
   }
   SetScreenSize(width, height);
 }

@@ -1,8 +1,28 @@
 #include "script/Code_Code.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "script/Code_Execute.h"
 #include "script/Code_Host.h"
 #include "script/Code_State.h"
+
+namespace {
+
+// Memory that runs out inside game code is an error of that code, reported like any
+// other, rather than the end of the process.
+template <class Work>
+void RunGuarded(Acode &state, Work work) {
+  try {
+    work();
+  } catch (const std::bad_alloc &) {
+    RaiseError(state, "Out of memory.");
+  } catch (const std::length_error &) {
+    RaiseError(state, "String too long.");
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
   auto code = std::make_unique<CCode>();
@@ -34,7 +54,7 @@ RValue CCode::Run(CScriptInstance *self, CScriptInstance *other) const {
   {
     NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other);
-    RunCodeTop(state);
+    RunGuarded(state, [&] { RunCodeTop(state); });
     result = std::move(state.Result);
   }
   // Also set when a script called from here failed: its run reported it already, and
@@ -51,8 +71,10 @@ RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) 
   Acode state(*Tokens, Text, self, other);
   state.Expression = true;
   RValue value;
-  EvaluateExpression(state, value);
-  if (!state.Stop) Dereference(state, value);
+  RunGuarded(state, [&] {
+    EvaluateExpression(state, value);
+    if (!state.Stop) Dereference(state, value);
+  });
   return state.Stop ? RValue() : value;  // code that stopped early gives the real 0
 }
 

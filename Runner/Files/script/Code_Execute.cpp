@@ -20,7 +20,7 @@ bool IsAssignment(int32_t kind) {
 bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &value) {
   bool reals = current.IsReal() && value.IsReal();
   if (op == TokenAddAssign && current.IsString() && value.IsString()) {
-    current.Str += value.Str;
+    if (!AppendText(state, current.Str, value.Str)) return false;
   } else if (!reals) {
     RaiseError(state, "Wrong type of arguments.");
     return false;
@@ -263,6 +263,11 @@ void RunStatement(Acode &state) {
     RaiseError(state, CodeTooDeepMessage);
     return;
   }
+  if (state.Script->Nesting.StatementBudget == 0) {
+    RaiseError(state, "Too many statements.");
+    return;
+  }
+  --state.Script->Nesting.StatementBudget;
   switch (state.Kind()) {
     case TokenValue:
     case TokenFunction:

@@ -369,6 +369,19 @@ bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
   return true;
 }
 
+}  // namespace
+
+bool AppendText(Acode &state, std::string &text, const std::string &more) {
+  if (more.size() > MaxTextLength - std::min(text.size(), MaxTextLength)) {
+    RaiseError(state, "String too long.");
+    return false;
+  }
+  text += more;
+  return true;
+}
+
+namespace {
+
 bool IsAdditive(int32_t kind) {
   return kind == TokenPlus || kind == TokenMinus;
 }
@@ -377,7 +390,7 @@ bool Add(Acode &state, int32_t op, RValue &out, const RValue &right) {
   if (out.IsReal() && right.IsReal()) {
     out.Real = op == TokenPlus ? out.Real + right.Real : out.Real - right.Real;
   } else if (op == TokenPlus && out.IsString() && right.IsString()) {
-    out.Str += right.Str;
+    if (!AppendText(state, out.Str, right.Str)) return false;
   } else {
     RaiseError(state, "Wrong type of arguments.");
     return false;

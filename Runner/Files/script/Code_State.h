@@ -34,6 +34,8 @@ struct NestingRecord {
   size_t CallBudget = SIZE_MAX;
   size_t ParseBudget = SIZE_MAX;
   int Depth = 0;  // runs in progress
+  // Statements code may still perform; games are never bounded, tools (fuzzers) may be.
+  uint64_t StatementBudget = UINT64_MAX;
 };
 
 // What the script calls in progress have set aside of the argument slots: a call sets aside

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -22,6 +23,10 @@ enum OwnerCode : int32_t {
   OwnerNotGiven = -6,
 };
 constexpr int32_t FirstInstanceId = 100000;
+
+// The longest text a value may hold: longer ones fail where they would be made, since the
+// system promises memory lazily and would end the process when a huge text is filled.
+constexpr size_t MaxTextLength = size_t(1) << 28;
 
 // Variable ids: 0..199 global built-ins, 1000..1199 instance built-ins, from 100000 user
 // variables. Everything below 2000 is built-in.

@@ -8,14 +8,13 @@
 #include <string_view>
 
 #include "Support_Math.h"
+#include "script/Code_Value.h"
 #include "script/Function_Registry.h"
 
 // Numbers and texts convert with the full stop as decimal separator, whatever the
 // machine's locale: the same game gives the same texts everywhere.
 
 namespace {
-
-constexpr size_t MaxTextLength = size_t(1) << 30;
 
 std::string FormatFixed(double value, int decimals) {
   char buffer[400 + 110];
@@ -169,8 +168,6 @@ FUNCTION(StringRepeat) {
   int32_t times = Integer(args, 1);
   std::string repeated;
   if (times > 0) {
-    // Memory is promised lazily by the system, so a text this large would not fail to
-    // allocate but end the process when filled; the call fails instead.
     if (s.size() * size_t(times) > MaxTextLength) throw std::length_error("text too long");
     repeated.reserve(s.size() * size_t(times));
     for (int32_t i = 0; i < times; ++i) repeated += s;

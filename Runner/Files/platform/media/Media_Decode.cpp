@@ -33,6 +33,7 @@ sf_count_t Seek(sf_count_t offset, int whence, void *user) {
 sf_count_t Read(void *out, sf_count_t count, void *user) {
   auto *file = static_cast<MemoryFile *>(user);
   count = std::min(count, Length(user) - file->At);
+  if (count <= 0) return 0;  // an empty file has no bytes to copy from
   std::memcpy(out, file->Bytes->data() + file->At, size_t(count));
   file->At += count;
   return count;
