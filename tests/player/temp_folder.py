@@ -74,6 +74,10 @@ def run_case(vnt, vantor, demo, name, alarm, settings, sig):
         os.mkdir(runtime, 0o700)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ALSOFT_DRIVERS="null",
                    XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(work, "config"))
+        # A sanitizer build would take the crash signals for its own reports.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "handle_segv=0",
+                                                     "handle_abort=0", "handle_sigbus=0",
+                                                     "handle_sigfpe=0", "handle_sigill=0"]))
         game = make_game(vnt, demo, work, alarm, settings)
         player = subprocess.Popen([vantor, game], env=env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
