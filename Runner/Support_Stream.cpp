@@ -1,9 +1,13 @@
 #include "Support_Stream.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,46 +168,162 @@ void CStream::WriteBlock(const std::vector<uint8_t> &bytes) {
   WriteBytes(bytes.data(), bytes.size());
 }
 
-bool WriteFileAtomically(const std::string &path, const void *bytes, size_t size,
-                         std::string *error) {
-  auto fail = [&](const std::string &what) {
-    if (error) *error = what + " " + path + ": " + std::strerror(errno);
-    return false;
-  };
-  std::string temp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create");
+namespace {
+
+std::string FolderOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempPrefix(const std::string &path) {
+  std::string folder = path.rfind('/') == std::string::npos ? "" : FolderOf(path) + "/";
+  return folder + "." + NameOf(path) + ".part-";
+}
+
+// A rename is durable only once its folder is; a folder that cannot be synced (some file
+// systems refuse) still holds the new file, so that is no failure of the write.
+void SyncFolder(const std::string &folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Temporaries of the same target whose writers are gone: their lock is free. A live
+// writer holds its lock from creation to rename.
+void RemoveAbandonedTemps(const std::string &path) {
+  std::string folder = FolderOf(path);
+  std::string prefix = "." + NameOf(path) + ".part-";
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent *entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    std::string temp = folder + "/" + entry->d_name;
+    int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(temp.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() {
+  Abandon();
+}
+
+bool AtomicFile::Fail(const std::string &what, int code, std::string *error) {
+  if (error) *error = what + " " + path_ + ": " + std::strerror(code);
+  Abandon();
+  return false;
+}
+
+bool AtomicFile::Open(const std::string &path, std::string *error) {
+  Abandon();
+  path_ = path;
+  failure_ = 0;
+  // A link stays a link: its target is what gets replaced.
+  char resolved[PATH_MAX];
+  struct stat link;
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+      ::realpath(path.c_str(), resolved))
+    path_ = resolved;
+  // Process-wide numbers, so that two writers of one process never share a name.
+  static std::atomic<uint64_t> next{0};
+  std::string prefix = TempPrefix(path_) + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = prefix + std::to_string(next++);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    int code = errno;
+    temp_.clear();
+    return Fail("cannot create", code, error);
+  }
+  ::flock(fd_, LOCK_EX);
+  // The new file keeps the permissions of the one it replaces.
+  struct stat old;
+  if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(fd_, old.st_mode & 07777);
+  return true;
+}
+
+void AtomicFile::Write(const void *bytes, size_t size) {
+  if (fd_ < 0 || failure_) return;
   const uint8_t *p = static_cast<const uint8_t *>(bytes);
-  size_t left = size;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+  while (size > 0) {
+    ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      errno = saved;
-      return fail("cannot write");
+      failure_ = errno;
+      return;
     }
     p += n;
-    left -= size_t(n);
+    size -= size_t(n);
   }
-  bool synced = ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && synced) {
-    synced = false;
-    saved = errno;
-  }
-  if (!synced) {
-    ::unlink(temp.c_str());
-    errno = saved;
-    return fail("cannot write");
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    return fail("cannot replace");
-  }
+}
+
+bool AtomicFile::Commit(std::string *error) {
+  if (fd_ < 0) return Fail("cannot write", EBADF, error);
+  if (failure_) return Fail("cannot write", failure_, error);
+  if (::fsync(fd_) != 0) return Fail("cannot write", errno, error);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return Fail("cannot replace", errno, error);
+  temp_.clear();
+  // Closing drops the lock only now, when the name is gone, so no cleaner takes it.
+  ::close(fd_);
+  fd_ = -1;
+  SyncFolder(FolderOf(path_));
+  RemoveAbandonedTemps(path_);
   return true;
+}
+
+void AtomicFile::Abandon() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool WriteFileAtomically(const std::string &path, const void *bytes, size_t size,
+                         std::string *error) {
+  AtomicFile file;
+  if (!file.Open(path, error)) return false;
+  file.Write(bytes, size);
+  return file.Commit(error);
+}
+
+bool CopyFileAtomically(const std::string &from, const std::string &to, std::string *error) {
+  int source = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  auto fail = [&](int code) {
+    if (error) *error = "cannot copy " + from + ": " + std::strerror(code);
+    if (source >= 0) ::close(source);
+    return false;
+  };
+  if (source < 0) return fail(errno);
+  struct stat status;
+  if (::fstat(source, &status) != 0) return fail(errno);
+  if (!S_ISREG(status.st_mode)) return fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  AtomicFile copy;
+  if (!copy.Open(to, error)) {
+    ::close(source);
+    return false;
+  }
+  std::vector<uint8_t> buffer(size_t(1) << 16);
+  for (;;) {
+    ssize_t n = ::read(source, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    if (n == 0) break;
+    copy.Write(buffer.data(), size_t(n));
+  }
+  ::close(source);
+  return copy.Commit(error);
 }

@@ -67,7 +67,43 @@ bool ReadRegularFile(const std::string &path, size_t limit, std::vector<uint8_t>
 // The largest game file or saved game read: sizes inside them are 32-bit.
 inline constexpr size_t MaxStreamFileSize = size_t(INT32_MAX);
 
-// Writes `bytes` to `path` so that a crash or a full disk leaves either the old file or
-// the new one, never a mix: a temporary file beside it is written, flushed and renamed.
+// A file that replaces its target whole or not at all, for writers that produce it
+// piecewise. The bytes go to a hidden temporary file beside the target ("." + its name +
+// ".part-" + a number), which Commit flushes to the disk and renames over the target, so a
+// crash, a kill or a full disk at any moment leaves the old file or the new one, never a
+// mix. A temporary left by a killed writer is ignored, and removed when the next write of
+// the same target succeeds; the writer locks its own, so no live writer loses it.
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  // Abandons what is not committed.
+  ~AtomicFile();
+  AtomicFile(const AtomicFile &) = delete;
+  AtomicFile &operator=(const AtomicFile &) = delete;
+
+  // Starts a new content for `path`; false with `error` in the system's words.
+  bool Open(const std::string &path, std::string *error = nullptr);
+  // Appends; a failure is remembered and reported by Commit.
+  void Write(const void *bytes, size_t size);
+  // Puts the written bytes in place of the target; false (the target as it was) otherwise.
+  bool Commit(std::string *error = nullptr);
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  bool Fail(const std::string &what, int code, std::string *error);
+
+  std::string path_, temp_;
+  int fd_ = -1;
+  int failure_ = 0;  // the first write's errno, 0 while all went well
+};
+
+// Writes `bytes` to `path` through an AtomicFile: the old file or the new one, never a mix.
 bool WriteFileAtomically(const std::string &path, const void *bytes, size_t size,
                          std::string *error = nullptr);
+
+// Copies the regular file `from` over `to` through an AtomicFile, so a kill during the copy
+// leaves the old `to`; false with `error` in the system's words.
+bool CopyFileAtomically(const std::string &from, const std::string &to,
+                        std::string *error = nullptr);

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "Support_Stream.h"
 
@@ -106,6 +113,60 @@ TEST(Stream, SavesReplaceFilesWholeAndReportFailures) {
   EXPECT_EQ(CStream::OpenRead(path).Bytes(), again.Bytes());
   EXPECT_THROW(CStream::OpenRead((dir / "none").string()), StreamError);
   std::filesystem::remove_all(dir);
+}
+
+std::string FileText(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(AtomicFile, ReplacesOnlyWhenCommittedAndKeepsWhatTheOldFileWas) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vantor-atomic-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string path = (dir / "keep.txt").string();
+  ASSERT_TRUE(WriteFileAtomically(path, "old", 3));
+  ::chmod(path.c_str(), 0600);
+
+  {
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.Write("half", 4);
+    // Until committed the old file is whole, and the new bytes are in a hidden file.
+    EXPECT_EQ(FileText(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2);
+  }  // abandoned
+  EXPECT_EQ(FileText(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
+
+  // A temporary of a writer that is gone (its lock free) goes with the next write; one
+  // whose writer still holds it stays.
+  fs::path dead = dir / ".keep.txt.part-1-0", live = dir / ".keep.txt.part-2-0";
+  std::ofstream(dead) << "x";
+  std::ofstream(live) << "y";
+  int held = ::open(live.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  fs::create_symlink("keep.txt", dir / "link.txt");
+  ASSERT_TRUE(WriteFileAtomically((dir / "link.txt").string(), "new", 3));
+  ::close(held);
+  EXPECT_EQ(FileText(path), "new");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));  // the link's target was replaced
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  std::string error;
+  EXPECT_TRUE(CopyFileAtomically(path, (dir / "copy.txt").string(), &error)) << error;
+  EXPECT_EQ(FileText(dir / "copy.txt"), "new");
+  EXPECT_FALSE(CopyFileAtomically("/dev/zero", (dir / "copy.txt").string(), &error));
+  EXPECT_EQ(error, "cannot copy /dev/zero: " + std::string(std::strerror(EINVAL)));
+  EXPECT_FALSE(CopyFileAtomically((dir / "none").string(), (dir / "copy.txt").string()));
+  EXPECT_EQ(FileText(dir / "copy.txt"), "new");
+  fs::remove_all(dir);
 }
 
 }  // namespace

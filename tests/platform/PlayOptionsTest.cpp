@@ -15,7 +15,8 @@ TEST(PlayOptions, ReadsEveryOption) {
   ASSERT_TRUE(
       ParsePlayCommandLine({"--steps", "120", "--seed", "-7", "--input", "in.txt", "--dialogs",
                             "answers.txt", "--frames", "out", "--frame-every", "10", "--trace",
-                            "--store", "s.sqlite", "--realtime", "my game.vnt"},
+                            "--store", "s.sqlite", "--realtime", "--max-steps-time", "2.5",
+                            "my game.vnt"},
                            options, error))
       << error;
   EXPECT_EQ(options.Steps, 120);
@@ -27,6 +28,7 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_TRUE(options.Trace);
   EXPECT_EQ(options.StoreFile, "s.sqlite");
   EXPECT_TRUE(options.RealTime);
+  EXPECT_EQ(options.MaxStepsTime, 2.5);
   EXPECT_EQ(options.Game, "my game.vnt");
 
   ASSERT_TRUE(ParsePlayCommandLine({"--", "-odd.vnt"}, options, error));
@@ -34,6 +36,10 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_FALSE(options.Steps);
   EXPECT_EQ(options.FrameEvery, 1);
   EXPECT_FALSE(options.Trace);
+  EXPECT_FALSE(options.MaxStepsTime);
+
+  ASSERT_TRUE(ParsePlayCommandLine({"--max-steps-time", "3", "g.vnt"}, options, error));
+  EXPECT_EQ(options.MaxStepsTime, 3.0);
 }
 
 TEST(PlayOptions, BadCommandLinesEndWithStatus2) {
@@ -41,7 +47,7 @@ TEST(PlayOptions, BadCommandLinesEndWithStatus2) {
     std::vector<std::string> Arguments;
     const char *Error;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{}, "no game file given"},
       {{"--trace"}, "no game file given"},
       {{"a.vnt", "b.vnt"}, "more than one game file: a.vnt and b.vnt"},
@@ -55,7 +61,15 @@ TEST(PlayOptions, BadCommandLinesEndWithStatus2) {
        "--frame-every needs a whole number from 1, not '0'"},
       {{"--frame-every", "5", "a.vnt"}, "--frame-every needs --frames"},
       {{"--input", "", "a.vnt"}, "--input needs a value"},
+      {{"a.vnt", "--max-steps-time"}, "--max-steps-time needs a value"},
   };
+  std::vector<std::string> seconds = {"0", "-1", "1s", "1e9", "nan", " 2", "0x1"};
+  std::vector<std::string> secondsErrors;
+  for (const std::string &value : seconds)
+    secondsErrors.push_back("--max-steps-time needs a positive number of seconds, not '" + value +
+                            "'");
+  for (size_t i = 0; i < seconds.size(); ++i)
+    cases.push_back({{"--max-steps-time", seconds[i], "a.vnt"}, secondsErrors[i].c_str()});
   for (const Case &c : cases) {
     PlayOptions options;
     std::string error;

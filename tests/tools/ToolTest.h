@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,6 +34,37 @@ inline CommandResult RunVnt(const std::string &name, const std::vector<std::stri
     result.Err = testing::internal::GetCapturedStderr();
   }
   return result;
+}
+
+// Starts the `vnt` program itself in `folder`, for what must not happen inside the test
+// (a kill, an end of the process); its output goes to the files named, else nowhere.
+inline pid_t StartVntProgram(const fs::path &folder, const std::vector<std::string> &arguments,
+                             const fs::path &out = {}, const fs::path &err = {}) {
+  std::vector<std::string> words{std::string(VANTOR_BINARY_DIR) + "/vnt"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char *> argv;
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto send = [](int stream, const fs::path &path) {
+      int file = ::open(path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                        0644);
+      ::dup2(file, stream);
+    };
+    send(1, out);
+    send(2, err);
+    if (::chdir(folder.c_str()) == 0) ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Waits for a program started above: its exit status, or -1 when a signal ended it.
+inline int FinishVntProgram(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline std::string ReadBytes(const fs::path &path) {

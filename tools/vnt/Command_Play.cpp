@@ -5,6 +5,7 @@
 #include "Game_Data.h"
 #include "Play_Frames.h"
 #include "Play_Options.h"
+#include "Play_Watchdog.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
 #include "graphics/Graphics_GDI.h"
@@ -28,8 +29,9 @@ void PrintLine(const std::string &line) {
 class PlayHooks {
  public:
   PlayHooks(HeadlessPlatform &platform, const CGameData &game, bool trace, PlayFrames *frames,
-            std::string &framesError) {
-    SetPassObserver([&platform, frames, &framesError](int64_t nextStep) {
+            std::string &framesError, StepWatchdog *watchdog) {
+    SetPassObserver([&platform, frames, &framesError, watchdog](int64_t nextStep) {
+      if (watchdog) watchdog->StepStarted(nextStep);
       platform.Input.SetNextStep(int(nextStep));
       if (frames && framesError.empty() && !frames->StepOver(nextStep - 1, framesError)) Stop();
     });
@@ -95,7 +97,11 @@ int RunPlay(const CommandArguments &arguments) {
       return 2;
     }
   }
-  PlayHooks hooks(platform, game, options.Trace, frames ? &*frames : nullptr, framesError);
+  // Timed from the events before step 1 on; loading is not a step.
+  std::optional<StepWatchdog> watchdog;
+  if (options.MaxStepsTime) watchdog.emplace(*options.MaxStepsTime, game);
+  PlayHooks hooks(platform, game, options.Trace, frames ? &*frames : nullptr, framesError,
+                  watchdog ? &*watchdog : nullptr);
   RandomSeedOffset() = options.Seed;
   if (options.Steps) SetStepLimit(*options.Steps);
   SetGameRunning(false);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Png_File.h"
 #include "platform/headless/Headless_Window.h"
 
 bool PlayFrames::Open(std::string &error) {
@@ -26,9 +27,5 @@ bool PlayFrames::StepOver(int64_t step, std::string &error) {
   std::string path = (std::filesystem::path(folder_) / name).string();
   // 8-bit RGB without alpha, whatever the back buffer's own format.
   QImage picture = window_.LastFrame.convertToFormat(QImage::Format_RGB888);
-  if (!picture.save(QString::fromStdString(path), "PNG")) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return WritePngFile(picture, path, error);
 }

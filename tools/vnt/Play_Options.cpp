@@ -1,7 +1,10 @@
 #include "Play_Options.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "Support_Stream.h"
 
@@ -28,6 +31,13 @@ bool ReadScript(const std::string &path, const char *what,
   return false;
 }
 
+// A positive number of seconds, in decimal, with nothing around it.
+bool ParseSeconds(const std::string &text, double &seconds) {
+  const char *end = text.data() + text.size();
+  auto [stop, failure] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
+  return failure == std::errc() && stop == end && std::isfinite(seconds) && seconds > 0;
+}
+
 }  // namespace
 
 const char *PlayUsage() {
@@ -49,11 +59,14 @@ const char *PlayUsage() {
          "  --trace           write every event performed as event STEP ID OBJECT: EVENT\n"
          "  --store FILE      keep the game's stored values in FILE (default: in memory)\n"
          "  --realtime        wait as the game would, instead of only advancing the clock\n"
+         "  --max-steps-time S  end the run (status 5) when one step takes more than S\n"
+         "                    seconds of real time\n"
          "\n"
          "In the files, blank lines and lines starting with # are skipped.\n"
          "A game in debug mode plays as in normal mode: there is no debug window.\n"
          "Exit status: 0 ended or steps ran out, 1 loading failed, 2 bad command line,\n"
-         "3 bad input or dialog file, 4 ended through an error report.\n";
+         "3 bad input or dialog file, 4 ended through an error report, 5 a step took longer\n"
+         "than --max-steps-time.\n";
 }
 
 bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &options,
@@ -92,7 +105,8 @@ bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &option
                         : argument == "--frames"  ? &options.FramesDir
                         : argument == "--store"   ? &options.StoreFile
                                                   : nullptr;
-    bool numeric = argument == "--steps" || argument == "--seed" || argument == "--frame-every";
+    bool numeric = argument == "--steps" || argument == "--seed" ||
+                   argument == "--frame-every" || argument == "--max-steps-time";
     if (!text && !numeric) {
       error = "unknown option " + argument;
       return false;
@@ -119,6 +133,13 @@ bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &option
         return false;
       }
       options.Seed = int(number);
+    } else if (argument == "--max-steps-time") {
+      double seconds;
+      if (!ParseSeconds(value, seconds)) {
+        error = "--max-steps-time needs a positive number of seconds, not '" + value + "'";
+        return false;
+      }
+      options.MaxStepsTime = seconds;
     } else {
       if (!ParseScriptInteger(value, 1, INT_MAX, number)) {
         error = "--frame-every needs a whole number from 1, not '" + value + "'";

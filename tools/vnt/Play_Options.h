@@ -20,6 +20,7 @@ struct PlayOptions {
   bool Trace = false;
   std::string StoreFile;  // empty: a store in memory
   bool RealTime = false;
+  std::optional<double> MaxStepsTime;  // seconds of real time one step may take
   bool Help = false;
 
   std::vector<InputEvent> Input;

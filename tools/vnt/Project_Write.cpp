@@ -1,7 +1,8 @@
-#include <fstream>
 #include <map>
 
+#include "Png_File.h"
 #include "Project_Format.h"
+#include "Support_Stream.h"
 
 namespace fs = std::filesystem;
 
@@ -148,8 +149,8 @@ class ProjectWriter {
       return {{"width", image->Width}, {"height", image->Height}};
     fs::path full = dir_ / path;
     fs::create_directories(full.parent_path());
-    if (!ImageToQImage(*image).save(QString::fromStdString(full.string()), "PNG"))
-      throw ProjectError("cannot write " + full.string());
+    std::string error;
+    if (!WritePngFile(ImageToQImage(*image), full.string(), error)) throw ProjectError(error);
     return path;
   }
 
@@ -166,10 +167,8 @@ class ProjectWriter {
   void WriteBytes(const std::string &path, const void *data, size_t size) {
     fs::path full = dir_ / path;
     fs::create_directories(full.parent_path());
-    std::ofstream out(full, std::ios::binary);
-    out.write(static_cast<const char *>(data), std::streamsize(size));
-    out.close();
-    if (!out) throw ProjectError("cannot write " + full.string());
+    std::string error;
+    if (!WriteFileAtomically(full.string(), data, size, &error)) throw ProjectError(error);
   }
 
   fs::path dir_;

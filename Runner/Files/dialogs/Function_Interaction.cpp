@@ -12,6 +12,7 @@
 #include "runtime/Run_Input.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_Score.h"
+#include "script/Code_State.h"
 #include "script/Function_Registry.h"
 
 namespace {
@@ -249,6 +250,7 @@ FUNCTION(KeyboardWaitFunction) {
   const Platform &platform = CurrentPlatform();
   if (!platform.MessagePump || !platform.Clock) return;
   for (;;) {
+    CheckInterrupt();
     platform.MessagePump->ProcessMessagesAwaitingInput();
     if (input.KeyboardLastKey != 0) return;
     platform.Clock->Sleep(50);

@@ -150,6 +150,10 @@ bool SqliteStore::Open(bool create) {
   sqlite3_busy_timeout(db_, BusyTimeoutMs);
   // A damaged file is refused as a whole; reading around its damage would hand the game
   // values that were never written together.
+  //
+  // The rollback journal (SQLite's default, never changed here) with synchronous FULL
+  // leaves every transaction whole or undone after a kill or a power cut: the next opener
+  // rolls a hot journal back before it reads.
   bool ok = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok) {
     Statement check(db_, "PRAGMA quick_check");
@@ -180,6 +184,9 @@ std::string SqliteStore::CheckReplacingDamage() {
   std::string damaged = path_ + ".damaged";
   std::error_code failed;
   std::filesystem::rename(path_, damaged, failed);
+  // Its journal goes with it: left beside the new store it would be rolled into it.
+  std::error_code ignored;
+  if (!failed) std::filesystem::rename(path_ + "-journal", damaged + "-journal", ignored);
   if (failed)
     return report + " It cannot be moved aside (" + failed.message() +
            "); it is not used, and secure mode stays on.";

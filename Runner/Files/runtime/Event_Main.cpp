@@ -8,6 +8,7 @@
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Game.h"
 #include "script/Code_Code.h"
+#include "script/Code_State.h"
 #include "script/Code_Variable.h"
 
 namespace {
@@ -96,8 +97,11 @@ class ActionListRun {
       record.ActionIndex = i;
       const CCode *count = action.ArgumentCode(0);
       int32_t n = count ? RealToInt(count->Evaluate(self_, other_).Real) : 0;
-      for (int32_t k = 0; k < n; ++k)
+      for (int32_t k = 0; k < n; ++k) {
+        // A repeat of actions without code counts no statements.
+        CheckInterrupt();
         if (Statement(false, i + 1) == ExitIndex) return ExitIndex;
+      }
       return Statement(true, i + 1);
     }
     if (entry.Question) {
@@ -160,11 +164,13 @@ void PerformObjectEvent(CInstance *instance, CInstance *other, int object, int k
   record.Object = found.Object;
   record.Kind = kind;
   record.Number = found.Number;
+  record.Instance = instance;
   if (Observer()) Observer()(*instance, kind, found.Number);
   ActionListRun(*found.Event, instance, other).Run();
   record.Object = saved.Object;
   record.Kind = saved.Kind;
   record.Number = saved.Number;
+  record.Instance = saved.Instance;
 }
 
 void PerformEvent(CInstance *instance, CInstance *other, int kind, int number) {

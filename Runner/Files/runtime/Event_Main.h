@@ -15,6 +15,7 @@ struct RunningEventRecord {
   int32_t Kind = 0;
   int32_t Number = 0;
   int32_t ActionIndex = 0;
+  const CInstance *Instance = nullptr;  // performing it; none outside events
 };
 
 RunningEventRecord &RunningEvent();

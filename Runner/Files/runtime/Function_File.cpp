@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +27,11 @@ struct FileStateRecord {
   // A file read is taken whole: a game reads small files, and positions then never fail.
   std::string Text;
   size_t Position = 0;
-  // A file written goes to a name beside its own until it is closed, so that a run killed
-  // half-way leaves the previous file whole.
+  // A file written takes its new content only when it is closed (or the game ends), so
+  // that a run killed half-way leaves the previous file whole. Until then the game sees
+  // the old file under the name; reading it means closing the written one first.
   std::string Name;
-  std::string PartName;
-  std::ofstream Out;
+  AtomicFile Out;
 };
 
 FileStateRecord &FileState() {
@@ -55,25 +54,12 @@ bool NamesPath(const std::string &name) {
 void CloseFile() {
   FileStateRecord &state = FileState();
   if (state.Mode == FileMode::Writing) {
-    state.Out.close();
-    std::error_code error;
-    if (state.Out.fail()) {
-      std::filesystem::remove(state.PartName, error);
-      Report("Cannot write file " + state.Name);
-    } else {
-      std::filesystem::rename(state.PartName, state.Name, error);
-      if (error) {
-        std::filesystem::remove(state.PartName, error);
-        Report("Cannot write file " + state.Name);
-      }
-    }
-    state.Out = std::ofstream();
+    if (!state.Out.Commit()) Report("Cannot write file " + state.Name);
   }
   state.Mode = FileMode::None;
   state.Text.clear();
   state.Position = 0;
   state.Name.clear();
-  state.PartName.clear();
 }
 
 bool Reading(const char *notOpen = "File not opened for reading.") {
@@ -153,16 +139,11 @@ GAME_FUNCTION(FileOpenWriteFunction) {
     return;
   }
   FileStateRecord &state = FileState();
-  state.Name = name;
-  state.PartName = name + ".writing";
-  state.Out.open(state.PartName, std::ios::binary | std::ios::trunc);
-  if (!state.Out) {
-    state.Out = std::ofstream();
-    state.Name.clear();
-    state.PartName.clear();
+  if (!state.Out.Open(name)) {
     Report("Cannot write file " + name);
     return;
   }
+  state.Name = name;
   state.Mode = FileMode::Writing;
 }
 
@@ -218,14 +199,18 @@ GAME_FUNCTION(FileEofFunction) {
   result.SetReal(state.Position >= state.Text.size() ? 1 : 0);
 }
 
+void WriteText(const std::string &text) {
+  if (Writing()) FileState().Out.Write(text.data(), text.size());
+}
+
 GAME_FUNCTION(FileWriteStringFunction) {
-  if (Writing()) FileState().Out << args[0].Str;
+  WriteText(args[0].Str);
 }
 GAME_FUNCTION(FileWriteRealFunction) {
-  if (Writing()) FileState().Out << ScientificText(Number(args, 0));
+  WriteText(ScientificText(Number(args, 0)));
 }
 GAME_FUNCTION(FileWritelnFunction) {
-  if (Writing()) FileState().Out << "\r\n";
+  WriteText("\r\n");
 }
 
 GAME_FUNCTION(FileExistsFunction) {
@@ -259,8 +244,7 @@ GAME_FUNCTION(FileCopyFunction) {
     Report("In Secure mode you cannot copy file " + from + " to " + to);
     return;
   }
-  std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  CopyFileAtomically(from, to);
 }
 
 std::optional<StoreValue> ReadGameValue(const std::string &name) {

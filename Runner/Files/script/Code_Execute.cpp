@@ -268,6 +268,7 @@ void RunStatement(Acode &state) {
     return;
   }
   --state.Script->Nesting.StatementBudget;
+  CheckInterrupt();
   switch (state.Kind()) {
     case TokenValue:
     case TokenFunction:

@@ -4,6 +4,11 @@ namespace script_state {
 ScriptStateRecord state;
 }
 
+InterruptRecord &ScriptInterrupt() {
+  static InterruptRecord record;
+  return record;
+}
+
 int32_t InternVariableName(std::string_view name) {
   VariableNameTable &table = ScriptState().Names;
   auto [it, added] = table.Ids.try_emplace(std::string(name), int32_t(table.Names.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,6 +69,22 @@ extern ScriptStateRecord state;
 // carries it to the end. Inline: the interpreter asks for it on every call.
 inline ScriptStateRecord &ScriptState() {
   return script_state::state;
+}
+
+// A request from outside the language (a tool's watchdog thread) to end code that runs on
+// and on. Kept apart from the state record: another thread sets it, and a fresh language
+// must not clear it. Code checks it with every statement and long loops of the game with
+// every round; the handler, set by whoever requests, ends the process and does not return.
+struct InterruptRecord {
+  std::atomic<bool> Requested{false};
+  void (*Handler)() = nullptr;
+};
+InterruptRecord &ScriptInterrupt();
+// Hands over to the handler when an interrupt was requested.
+inline void CheckInterrupt() {
+  InterruptRecord &interrupt = ScriptInterrupt();
+  if (interrupt.Requested.load(std::memory_order_relaxed) && interrupt.Handler)
+    interrupt.Handler();
 }
 
 // Shortcuts into the current state.

@@ -1,0 +1,104 @@
+// `vnt play --max-steps-time`: a step that never ends ends the run with status 5 and names
+// where it was; other runs go on as before. The runs are the program itself, since the
+// limit ends the process.
+#include <chrono>
+
+#include "ToolTest.h"
+
+namespace {
+
+using namespace tooltest;
+
+std::string Quoted(const std::string &text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return out + "\"";
+}
+
+std::string CodeActions(const std::string &code) {
+  return "[{\"number\": 0, \"actions\": [{\"ActionId\": 34, \"Arguments\": [" + Quoted(code) +
+         "]}]}]";
+}
+
+// One object in one room, with the events given as JSON.
+void WriteProject(const fs::path &folder, const std::string &events) {
+  WriteBytes(folder / "project.json",
+             R"({"format": 1, "game_id": 9, "last_instance_id": 100001, "room_order": [0]})");
+  WriteBytes(folder / "objects.json", "[{\"name\": \"obj_busy\", \"Events\": {" + events + "}}]");
+  WriteBytes(folder / "rooms.json",
+             R"([{"name": "room_one", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100001}]}])");
+  WriteBytes(folder / "scripts.json",
+             "[{\"name\": \"scr_spin\", \"Source\": " + Quoted("while (true) { }") + "}]");
+}
+
+class StepTime : public ToolTest {
+ protected:
+  struct Run {
+    int Status;
+    std::string Out, Err;
+    double Seconds;
+  };
+
+  Run Play(const std::string &events, const std::vector<std::string> &options) {
+    fs::path project = Path("project");
+    fs::remove_all(project);
+    WriteProject(project, events);
+    std::string game = Pack(project, "game.vnt");
+    std::vector<std::string> arguments{"play"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(game);
+    auto start = std::chrono::steady_clock::now();
+    Run run;
+    run.Status = FinishVntProgram(StartVntProgram(dir_, arguments, Path("out"), Path("err")));
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.Out = ReadBytes(Path("out"));
+    run.Err = ReadBytes(Path("err"));
+    return run;
+  }
+};
+
+TEST_F(StepTime, AStepThatDoesNotEndEndsTheRun) {
+  struct Case {
+    const char *Where;
+    std::string Events;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"a step event", "\"step\": " + CodeActions("n = 0; while (true) { n += 1 }"),
+       "step 1 took longer than 0.5 seconds, in obj_busy (instance 100001): Step Event"},
+      {"a create event", "\"create\": " + CodeActions("while (1) { }"),
+       "step 0 took longer than 0.5 seconds, in obj_busy (instance 100001): Creation Event"},
+      {"a script called from an event",
+       "\"step\": " + CodeActions("if (instance_number(obj_busy) > 0) scr_spin()"),
+       "step 1 took longer than 0.5 seconds, in obj_busy (instance 100001): Step Event"},
+      {"repeated actions without code",
+       R"("step": [{"number": 0, "actions": [{"ActionId": 59, "Arguments": ["2000000000"]},
+           {"ActionId": 59, "Arguments": ["2000000000"]}, {"ActionId": 66, "Arguments": []}]}])",
+       "step 1 took longer than 0.5 seconds, in obj_busy (instance 100001): Step Event"},
+  };
+  for (const Case &c : cases) {
+    Run run = Play(c.Events, {"--max-steps-time", "0.5", "--trace"});
+    EXPECT_EQ(run.Status, 5) << c.Where << "\n" << run.Err;
+    EXPECT_EQ(run.Err, "vnt play: " + c.Message + "\n") << c.Where;
+    EXPECT_LT(run.Seconds, 5) << c.Where;
+    // The events printed so far stay: the run ended, it did not vanish.
+    EXPECT_NE(run.Out.find("event "), std::string::npos) << c.Where << "\n" << run.Out;
+  }
+}
+
+TEST_F(StepTime, ARunWithinTheLimitIsTheSame) {
+  const std::string events = "\"step\": " + CodeActions(
+      "n = 0; repeat (2000) n += 1; show_message(string(n)); if (n > 0) game_end()");
+  Run plain = Play(events, {"--trace", "--steps", "3"});
+  Run limited = Play(events, {"--trace", "--steps", "3", "--max-steps-time", "30"});
+  EXPECT_EQ(plain.Status, 0) << plain.Err;
+  EXPECT_EQ(limited.Status, 0) << limited.Err;
+  EXPECT_EQ(limited.Out, plain.Out);
+  EXPECT_NE(limited.Out.find("message: 2000"), std::string::npos) << limited.Out;
+  EXPECT_EQ(limited.Err, "");
+}
+
+}  // namespace
