@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,8 +197,17 @@ void SyncFolder(const std::string &folder) {
   ::close(fd);
 }
 
-// Temporaries of the same target whose writers are gone: their lock is free. A live
-// writer holds its lock from creation to rename.
+// Whether the process a temporary's name holds is gone. A number this process cannot see
+// (another process namespace) passes; the lock then decides.
+bool WriterGone(const char *number) {
+  char *end = nullptr;
+  long pid = std::strtol(number, &end, 10);
+  if (end == number || *end != '-' || pid <= 0) return true;
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Temporaries of the same target whose writers are gone: no such process, and their lock
+// free (a live writer holds its lock from just after creating the file to the rename).
 void RemoveAbandonedTemps(const std::string &path) {
   std::string folder = FolderOf(path);
   std::string prefix = "." + NameOf(path) + ".part-";
@@ -204,6 +215,7 @@ void RemoveAbandonedTemps(const std::string &path) {
   if (!dir) return;
   while (const dirent *entry = ::readdir(dir)) {
     if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    if (!WriterGone(entry->d_name + prefix.size())) continue;
     std::string temp = folder + "/" + entry->d_name;
     int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;

@@ -142,11 +142,11 @@ TEST(AtomicFile, ReplacesOnlyWhenCommittedAndKeepsWhatTheOldFileWas) {
   EXPECT_EQ(FileText(path), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
 
-  // A temporary of a writer that is gone (its lock free) goes with the next write; one
-  // whose writer still holds it stays.
-  fs::path dead = dir / ".keep.txt.part-1-0", live = dir / ".keep.txt.part-2-0";
-  std::ofstream(dead) << "x";
-  std::ofstream(live) << "y";
+  // A temporary of a writer that is gone (no such process, its lock free) goes with the
+  // next write; one whose writer still runs or holds its lock stays.
+  fs::path dead = dir / ".keep.txt.part-999999999-0", live = dir / ".keep.txt.part-999999999-1",
+           running = dir / (".keep.txt.part-" + std::to_string(::getpid()) + "-999");
+  for (const fs::path &temp : {dead, live, running}) std::ofstream(temp) << "x";
   int held = ::open(live.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   fs::create_symlink("keep.txt", dir / "link.txt");
@@ -156,6 +156,7 @@ TEST(AtomicFile, ReplacesOnlyWhenCommittedAndKeepsWhatTheOldFileWas) {
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));  // the link's target was replaced
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(running));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 

@@ -2,8 +2,13 @@
 // where it was; other runs go on as before. The runs are the program itself, since the
 // limit ends the process.
 #include <chrono>
+#include <thread>
 
+#include "Game_Data.h"
+#include "Play_Watchdog.h"
 #include "ToolTest.h"
+#include "runtime/Run_State.h"
+#include "script/Code_State.h"
 
 namespace {
 
@@ -99,6 +104,29 @@ TEST_F(StepTime, ARunWithinTheLimitIsTheSame) {
   EXPECT_EQ(limited.Out, plain.Out);
   EXPECT_NE(limited.Out.find("message: 2000"), std::string::npos) << limited.Out;
   EXPECT_EQ(limited.Err, "");
+}
+
+// The watchdog alone, in a child process: code that checks for the request (as every
+// statement does) ends where it is; code that never checks is ended by the watchdog itself.
+TEST(StepWatchdogDeathTest, EndsTheProcessWhetherTheCodeAnswersOrNot) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RunState().StepCount = 4;
+  auto checking = [] {
+    StepWatchdog watchdog(0.2, TheGame());
+    watchdog.StepStarted(4);
+    for (;;) CheckInterrupt();
+  };
+  EXPECT_EXIT(checking(), testing::ExitedWithCode(StepTooLongStatus),
+              "^vnt play: step 4 took longer than 0.2 seconds, in code outside any event\n$");
+  auto deaf = [] {
+    StepWatchdog watchdog(0.2, TheGame());
+    watchdog.StepStarted(7);
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+  };
+  EXPECT_EXIT(deaf(), testing::ExitedWithCode(StepTooLongStatus),
+              "^vnt play: step 7 took longer than 0.2 seconds, in code that could not be "
+              "stopped\n$");
+  RunState().StepCount = 0;
 }
 
 }  // namespace
