@@ -1,6 +1,8 @@
 // `vnt play --max-steps-time`: a step that never ends ends the run with status 5 and names
 // where it was; other runs go on as before. The runs are the program itself, since the
 // limit ends the process.
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -57,7 +59,19 @@ class StepTime : public ToolTest {
     arguments.push_back(game);
     auto start = std::chrono::steady_clock::now();
     Run run;
-    run.Status = FinishVntProgram(StartVntProgram(dir_, arguments, Path("out"), Path("err")));
+    pid_t child = StartVntProgram(dir_, arguments, Path("out"), Path("err"));
+    // A run the limit fails to end fails the test rather than hanging it.
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 600 && !ended; ++waited) {
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.Out = ReadBytes(Path("out"));
     run.Err = ReadBytes(Path("err"));

@@ -92,14 +92,15 @@ class ActionListRun {
     }
     const ActionEntry &entry = EntryOf(action);
     if (skip) return entry.Question ? Statement(true, i + 1) : i + 1;
+    // Actions without code count no statements, and may loop (a room change, a repeat).
+    CheckInterrupt();
     RunningEventRecord &record = RunningEvent();
     if (action.ActionId == RepeatAction) {
       record.ActionIndex = i;
       const CCode *count = action.ArgumentCode(0);
       int32_t n = count ? RealToInt(count->Evaluate(self_, other_).Real) : 0;
       for (int32_t k = 0; k < n; ++k) {
-        // A repeat of actions without code counts no statements.
-        CheckInterrupt();
+        CheckInterrupt();  // also when nothing follows to repeat
         if (Statement(false, i + 1) == ExitIndex) return ExitIndex;
       }
       return Statement(true, i + 1);
