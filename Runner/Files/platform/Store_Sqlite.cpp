@@ -184,9 +184,6 @@ std::string SqliteStore::CheckReplacingDamage() {
   std::string damaged = path_ + ".damaged";
   std::error_code failed;
   std::filesystem::rename(path_, damaged, failed);
-  // Its journal goes with it: left beside the new store it would be rolled into it.
-  std::error_code ignored;
-  if (!failed) std::filesystem::rename(path_ + "-journal", damaged + "-journal", ignored);
   if (failed)
     return report + " It cannot be moved aside (" + failed.message() +
            "); it is not used, and secure mode stays on.";
