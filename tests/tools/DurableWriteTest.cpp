@@ -123,6 +123,7 @@ TEST_F(DurableWrites, EveryFileOfAGameIsOldOrNewAfterAKill) {
 
   std::mt19937 random(20261215);
   std::set<std::string> seen;
+  int midWrite = 0;  // kills that left a temporary behind
   const int kills = 160;
   for (int kill = 0; kill < kills; ++kill) {
     child = StartVnt(run, play);
@@ -139,12 +140,15 @@ TEST_F(DurableWrites, EveryFileOfAGameIsOldOrNewAfterAKill) {
     }
     for (const auto &[name, bytes] : FilesStartingWith(run / "frames", "frame-"))
       ASSERT_TRUE(frames.count(bytes)) << "kill " << kill << ": " << name << " is damaged";
+    for (const auto &[name, bytes] : FilesStartingWith(run, ".")) midWrite += IsLeftover(name);
     CheckStore(run / "store.db", bigValues, kill);
     if (HasFatalFailure()) return;
   }
   EXPECT_EQ(seen.size(), std::size(GameFiles)) << "the kills came before any write";
 
   // Temporaries of killed writers are ignored, and gone once their file is written again.
+  RecordProperty("kills_in_the_middle_of_a_write", midWrite);
+  EXPECT_GT(midWrite, 0) << "no kill came in the middle of a write";
   EXPECT_EQ(FinishVntProgram(StartVnt(run, {"play", "--steps", "1", "--store", "store.db", game})),
             0);
   for (const auto &[name, bytes] : FilesStartingWith(run, "."))
