@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-class CGameData;
+struct CGameData;
 
 // The exit status of a run whose step took longer than --max-steps-time.
 inline constexpr int StepTooLongStatus = 5;
