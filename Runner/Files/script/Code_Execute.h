@@ -78,6 +78,24 @@ bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner,
 // The rules of the operators, shared by both engines: applied to operands already read,
 // the result in place of the left one (of the current value for a compound assignment).
 // False, with the error raised at the cursor, when the operands do not fit.
+// Whether a comparison holds, given the difference of its operands (for texts, the sign of
+// their comparison).
+inline bool ComparisonHolds(int32_t op, double d) {
+  switch (op) {
+    case TokenLess:
+      return d < 0;
+    case TokenLessEqual:
+      return d <= 0;
+    case TokenNotEqual:
+      return d != 0;
+    case TokenGreaterEqual:
+      return d >= 0;
+    case TokenGreater:
+      return d > 0;
+    default:
+      return d == 0;  // = and ==
+  }
+}
 bool ApplyLogical(Acode &state, int32_t op, RValue &out, const RValue &right);
 bool ApplyComparison(Acode &state, int32_t op, RValue &out, const RValue &right);
 bool ApplyAdditive(Acode &state, int32_t op, RValue &out, const RValue &right);

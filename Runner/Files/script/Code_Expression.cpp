@@ -468,27 +468,7 @@ bool ApplyComparison(Acode &state, int32_t op, RValue &out, const RValue &right)
     return false;
   }
   double d = out.IsReal() ? out.Real - right.Real : double(out.Str.compare(right.Str));
-  bool holds;
-  switch (op) {
-    case TokenLess:
-      holds = d < 0;
-      break;
-    case TokenLessEqual:
-      holds = d <= 0;
-      break;
-    case TokenNotEqual:
-      holds = d != 0;
-      break;
-    case TokenGreaterEqual:
-      holds = d >= 0;
-      break;
-    case TokenGreater:
-      holds = d > 0;
-      break;
-    default:
-      holds = d == 0;  // = and ==
-  }
-  out.SetReal(holds ? 1 : 0);
+  out.SetReal(ComparisonHolds(op, d) ? 1 : 0);
   return true;
 }
 

@@ -1,8 +1,11 @@
 #include "script/Code_Tree.h"
 
+#include <new>
+
 #include "Support_Math.h"
 #include "script/Code_Variable.h"
 #include "script/Function_Registry.h"
+#include "script/Variable_BuiltIn.h"
 
 const RValue *TreeExpression::Value(Acode &, RValue &) const {
   return nullptr;
@@ -23,6 +26,15 @@ struct Operand {
 };
 
 inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand &operand) {
+  if (node.Form == ExpressionForm::Constant) {
+    operand.Value = &static_cast<const ConstantNode &>(node).Held;
+    return true;
+  }
+  if (node.Form == ExpressionForm::Variable) {
+    operand.Value = nullptr;
+    operand.Place = {OwnerNotGiven, static_cast<const VariableNode &>(node).Id, 0};
+    return true;
+  }
   if (node.Reference) {
     operand.Value = nullptr;
     return node.Locate(state, operand.Place);
@@ -34,11 +46,16 @@ inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand
 // Reads an element as the walker's Dereference does, the running instance's own variable
 // in place; a value read any other way is what the walker's reference value becomes.
 const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp, int32_t at) {
-  if (place.Owner == OwnerNotGiven && state.Self && !IsBuiltInVariableId(place.Id)) {
-    if (const CVariable *variable = state.Self->LocalVars.Find(place.Id))
-      return place.Index >= 0 && size_t(place.Index) < variable->Values.size()
-                 ? &variable->Values[size_t(place.Index)]
-                 : &zeroValue;
+  if (place.Owner == OwnerNotGiven) {
+    if (!IsBuiltInVariableId(place.Id)) {
+      const CVariable *variable = state.Self ? state.Self->LocalVars.Find(place.Id) : nullptr;
+      if (variable)
+        return place.Index >= 0 && size_t(place.Index) < variable->Values.size()
+                   ? &variable->Values[size_t(place.Index)]
+                   : &zeroValue;
+    } else if (const RValue *slot = ArgumentSlotRead(place.Id, place.Index)) {
+      return slot;  // what the slot's getter would copy
+    }
   }
   temp.Kind = ValueReference;
   temp.Real = 0;
@@ -66,8 +83,18 @@ inline const RValue *ReadNode(const TreeExpression &node, Acode &state, RValue &
   return Read(state, operand, temp, at);
 }
 
+// A full copy, reference fields included, without touching the text of a real.
 inline void CopyInto(RValue &to, const RValue *from) {
-  if (from != &to) to = *from;
+  if (from == &to) return;
+  to.Kind = from->Kind;
+  to.Real = from->Real;
+  if (from->Str.empty())
+    to.Str.clear();
+  else
+    to.Str = from->Str;
+  to.Owner = from->Owner;
+  to.VarId = from->VarId;
+  to.Index = from->Index;
 }
 
 void Run(const TreeStatement &statement, Acode &state) {
@@ -117,9 +144,33 @@ bool IndexedNode::Locate(Acode &state, VariablePlace &place) const {
   return true;
 }
 
+namespace {
+
+// The arguments of one call: a built-in function gets all ten (those not given the real 0),
+// a script only those given, which is all it copies into the argument slots.
+class ArgumentBuffer {
+ public:
+  explicit ArgumentBuffer(int made) : made_(made) {
+    for (int i = 0; i < made_; ++i) new (bytes_ + i * sizeof(RValue)) RValue();
+  }
+  ~ArgumentBuffer() {
+    for (int i = 0; i < made_; ++i) Values()[i].~RValue();
+  }
+  ArgumentBuffer(const ArgumentBuffer &) = delete;
+  ArgumentBuffer &operator=(const ArgumentBuffer &) = delete;
+  RValue *Values() { return std::launder(reinterpret_cast<RValue *>(bytes_)); }
+
+ private:
+  alignas(RValue) unsigned char bytes_[sizeof(RValue) * MaxFunctionArguments];
+  int made_;
+};
+
+}  // namespace
+
 const RValue *CallNode::Value(Acode &state, RValue &temp) const {
-  RValue arguments[MaxFunctionArguments];
   int count = int(Arguments.size());
+  ArgumentBuffer buffer(Number >= FirstScriptFunction ? count : MaxFunctionArguments);
+  RValue *arguments = buffer.Values();
   for (int i = 0; i < count; ++i) {
     const RValue *argument = ReadNode(*Arguments[size_t(i)], state, arguments[i], ArgumentAt[size_t(i)]);
     if (!argument) return nullptr;
@@ -146,6 +197,29 @@ const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
   if (!l) return nullptr;
   const RValue *r = Read(state, right, rightTemp, At);
   if (!r) return nullptr;
+  if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
+    // Two reals, for the operators that cannot fail on them: the result in place of the
+    // left operand, its reference fields kept, as the rules below give it.
+    double a = l->Real, b = r->Real, result;
+    if (Op == TokenPlus)
+      result = a + b;
+    else if (Op == TokenMinus)
+      result = a - b;
+    else if (Op == TokenTimes)
+      result = a * b;
+    else if (Op == TokenAssign || (Op >= TokenLess && Op <= TokenGreater))
+      result = ComparisonHolds(Op, a - b) ? 1 : 0;
+    else
+      goto general;
+    temp.Kind = ValueReal;
+    temp.Real = result;
+    temp.Str.clear();
+    temp.Owner = l->Owner;
+    temp.VarId = l->VarId;
+    temp.Index = l->Index;
+    return &temp;
+  }
+general:
   CopyInto(temp, l);
   state.Cursor = At;
   return Apply(state, Op, temp, *r) ? &temp : nullptr;
@@ -175,9 +249,9 @@ bool DottedNode::Locate(Acode &state, VariablePlace &place) const {
 // ---- Statements -------------------------------------------------------------------------
 
 void AssignNode::Execute(Acode &state) const {
-  Operand target, assigned;
-  RValue targetTemp, temp;
-  if (!Take(*Target, state, targetTemp, target) || Op == 0) return;
+  Operand target;
+  RValue temp;  // a target that is no variable is not kept: it only fails the assignment
+  if (!Take(*Target, state, temp, target) || Op == 0) return;
   const RValue *value = ReadNode(*Assigned, state, temp, At);
   if (!value) return;
   state.Cursor = At;
@@ -195,7 +269,18 @@ void AssignNode::Execute(Acode &state) const {
   }
   if (Op != TokenAssign) {
     if (own) {
-      ApplyCompound(state, Op, own->Values[size_t(place.Index)], *value);
+      RValue &current = own->Values[size_t(place.Index)];
+      if (current.Kind == ValueReal && value->Kind == ValueReal && Op != TokenDivideAssign) {
+        // What the rule gives two reals when it cannot fail.
+        if (Op == TokenAddAssign)
+          current.Real += value->Real;
+        else if (Op == TokenSubtractAssign)
+          current.Real -= value->Real;
+        else
+          current.Real *= value->Real;
+        return;
+      }
+      ApplyCompound(state, Op, current, *value);
       return;
     }
     RValue current;

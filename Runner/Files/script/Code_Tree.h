@@ -21,13 +21,18 @@ struct VariablePlace {
 // Token indices below are where the walker's cursor stands when it raises the error of
 // that step, so that an error here has the walker's line, column and line text.
 
+// The two commonest nodes are known by their form and taken without a virtual call.
+enum class ExpressionForm : uint8_t { Other, Constant, Variable };
+
 class TreeExpression {
  public:
   // A reference node names a variable element and is read only when its consumer reads
   // it (after the right operand, as the walker does); a value node gives a value.
-  explicit TreeExpression(bool reference) : Reference(reference) {}
+  explicit TreeExpression(bool reference, ExpressionForm form = ExpressionForm::Other)
+      : Reference(reference), Form(form) {}
   virtual ~TreeExpression() = default;
   const bool Reference;
+  const ExpressionForm Form;
 
   // Value nodes: the value, in `temp` or held by the node; null when the run stopped.
   virtual const RValue *Value(Acode &state, RValue &temp) const;
@@ -53,14 +58,15 @@ using StatementPtr = std::unique_ptr<TreeStatement>;
 // ---- Expressions ------------------------------------------------------------------------
 
 struct ConstantNode final : TreeExpression {
-  explicit ConstantNode(RValue value) : TreeExpression(false), Held(std::move(value)) {}
+  explicit ConstantNode(RValue value)
+      : TreeExpression(false, ExpressionForm::Constant), Held(std::move(value)) {}
   const RValue *Value(Acode &, RValue &) const override { return &Held; }
   RValue Held;
 };
 
 // A plain variable of the running instance's or a built-in one, as named.
 struct VariableNode final : TreeExpression {
-  explicit VariableNode(int32_t id) : TreeExpression(true), Id(id) {}
+  explicit VariableNode(int32_t id) : TreeExpression(true, ExpressionForm::Variable), Id(id) {}
   bool Locate(Acode &, VariablePlace &place) const override {
     place = {OwnerNotGiven, Id, 0};
     return true;
