@@ -33,7 +33,35 @@ const char *const scriptSources[][2] = {
     {"scr_skip", "if argument0 { a = ) } else return 4"},
 };
 
+// The game's host, noting reports of the nesting limits: how deep calls may nest
+// depends on each engine's use of the machine's stack, so such runs are not compared.
+class WatchingHost : public IScriptHost {
+ public:
+  explicit WatchingHost(IScriptHost &host) : host_(host) {}
+  int32_t FindScript(std::string_view name) const override { return host_.FindScript(name); }
+  int32_t FindResource(std::string_view name) const override { return host_.FindResource(name); }
+  CScriptInstance *FindInstance(int32_t id) override { return host_.FindInstance(id); }
+  void VisitInstances(int32_t owner, InstanceVisitor visit) override {
+    host_.VisitInstances(owner, visit);
+  }
+  bool RunScript(int32_t index, CScriptInstance *self, CScriptInstance *other,
+                 const RValue *arguments, int count, RValue &result) override {
+    return host_.RunScript(index, self, other, arguments, count, result);
+  }
+  void ReportError(const std::string &message, bool fatal) override {
+    StackLimited = StackLimited || fatal ||
+                   message.find(NestingTooDeepMessage) != std::string::npos ||
+                   message.find(CodeTooDeepMessage) != std::string::npos;
+    host_.ReportError(message, fatal);
+  }
+  bool StackLimited = false;
+
+ private:
+  IScriptHost &host_;
+};
+
 struct Outcome {
+  bool StackLimited = false;
   RValue Result;
   LastErrorRecord Error;
   uint64_t BudgetLeft = 0;
@@ -71,9 +99,12 @@ Outcome RunOnce(const std::string &text, bool expression, CodeEngine engine) {
   ScriptState().Engine = engine;
 
   std::unique_ptr<CCode> code = CCode::Compile(text);
+  WatchingHost host(*ScriptState().Host);
+  ScriptState().Host = &host;
   ScriptState().Nesting.StatementBudget = 20000;
   Outcome outcome;
   outcome.Result = expression ? code->Evaluate(self, self) : code->Run(self, self);
+  outcome.StackLimited = host.StackLimited;
   outcome.BudgetLeft = ScriptState().Nesting.StatementBudget;
   ScriptState().Nesting.StatementBudget = UINT64_MAX;
   outcome.Error = LastError();
@@ -115,8 +146,9 @@ bool Same(const std::vector<RValue> &a, const std::vector<RValue> &b) {
 
 // How deep calls may nest depends on each engine's use of the machine's stack.
 bool StackLimited(const Outcome &outcome) {
-  return outcome.Error.Flag && (outcome.Error.Message == NestingTooDeepMessage ||
-                                outcome.Error.Message == CodeTooDeepMessage);
+  return outcome.StackLimited ||
+         (outcome.Error.Flag && (outcome.Error.Message == NestingTooDeepMessage ||
+                                 outcome.Error.Message == CodeTooDeepMessage));
 }
 
 void Compare(const std::string &text, bool expression) {

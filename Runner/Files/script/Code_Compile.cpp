@@ -279,7 +279,8 @@ class Builder {
         node->At = cursor_;
         node->Body = Statement();
         if (failed_) return node;
-        return Costs(std::move(node), node->Body->SkipCost);
+        uint64_t inner = node->Body->SkipCost;
+        return Costs(std::move(node), inner);
       }
       case TokenFor: {
         Next();
@@ -307,7 +308,8 @@ class Builder {
         node->At = cursor_;
         node->Body = Statement();
         if (failed_) return node;
-        return Costs(std::move(node), node->Body->SkipCost);
+        uint64_t inner = node->Body->SkipCost;
+        return Costs(std::move(node), inner);
       }
       case TokenWith: {
         Next();
@@ -318,7 +320,8 @@ class Builder {
         node->DoAt = cursor_;
         node->Body = Statement();
         if (failed_) return node;
-        return Costs(std::move(node), node->Body->SkipCost);
+        uint64_t inner = node->Body->SkipCost;
+        return Costs(std::move(node), inner);
       }
       case TokenExit:
         Next();

@@ -292,7 +292,7 @@ void AssignNode::Execute(Acode &state) const {
     temp = std::move(current);
     value = &temp;
   } else if (own) {
-    own->Values[size_t(place.Index)] = *value;
+    CopyInto(own->Values[size_t(place.Index)], value);
     return;
   }
   if (!WriteVariable(state.Self, state.Other, place.Owner, place.Id, place.Index,
