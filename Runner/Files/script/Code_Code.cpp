@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "script/Code_Compile.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Host.h"
 #include "script/Code_State.h"
@@ -23,6 +24,33 @@ void RunGuarded(Acode &state, Work work) {
 }
 
 }  // namespace
+
+CCode::CCode() = default;
+CCode::~CCode() = default;
+
+namespace {
+
+// The tree of code, built the first time it is asked for; null while the walker is chosen.
+const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built,
+                       std::unique_ptr<CodeTree> (*build)(const CTokenList &, const std::string &),
+                       const CCode &code) {
+  if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
+  if (!built) {
+    tree = build(*code.Tokens, code.Text);
+    built = true;
+  }
+  return tree.get();
+}
+
+}  // namespace
+
+const CodeTree *CCode::StatementTree() const {
+  return TreeOf(statementTree_, statementTreeBuilt_, BuildStatementTree, *this);
+}
+
+const CodeTree *CCode::ExpressionTree() const {
+  return TreeOf(expressionTree_, expressionTreeBuilt_, BuildExpressionTree, *this);
+}
 
 std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
   auto code = std::make_unique<CCode>();
@@ -54,7 +82,13 @@ RValue CCode::Run(CScriptInstance *self, CScriptInstance *other) const {
   {
     NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other);
-    RunGuarded(state, [&] { RunCodeTop(state); });
+    const CodeTree *tree = StatementTree();
+    RunGuarded(state, [&] {
+      if (tree)
+        RunTree(*tree, state);
+      else
+        RunCodeTop(state);
+    });
     result = std::move(state.Result);
   }
   // Also set when a script called from here failed: its run reported it already, and
@@ -71,7 +105,12 @@ RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) 
   Acode state(*Tokens, Text, self, other);
   state.Expression = true;
   RValue value;
+  const CodeTree *tree = ExpressionTree();
   RunGuarded(state, [&] {
+    if (tree) {
+      EvaluateTree(*tree, state, value);
+      return;
+    }
     EvaluateExpression(state, value);
     if (!state.Stop) Dereference(state, value);
   });

@@ -8,11 +8,16 @@
 #include "script/Code_Value.h"
 
 class CScriptInstance;
+struct CodeTree;
 
 // A compiled piece of game code: a script, a code action, an action argument or a watch
 // expression. Code that is a single constant is not run at all: it only gives its value.
+// Other code runs from its tree, built when it first runs as statements or as an expression
+// (unless the language state asks for the walker, or the code has no tree).
 class CCode {
  public:
+  CCode();
+  ~CCode();
   bool Constant = false;
   std::string Text;
   RValue Value;                        // the constant's value
@@ -32,6 +37,14 @@ class CCode {
   RValue EvaluateQuietly() const;
   // As Evaluate, but an error is left in the last-error record for the caller.
   RValue EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const;
+
+ private:
+  // The tree to run, or null to walk the tokens.
+  const CodeTree *StatementTree() const;
+  const CodeTree *ExpressionTree() const;
+
+  mutable std::unique_ptr<CodeTree> statementTree_, expressionTree_;
+  mutable bool statementTreeBuilt_ = false, expressionTreeBuilt_ = false;
 };
 
 // "in code at line L:" CR "   " LINE CR CR "at position C: " MESSAGE, from the last error.

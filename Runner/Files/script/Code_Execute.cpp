@@ -9,14 +9,7 @@
 
 #include "Support_Math.h"
 
-namespace {
-
-bool IsAssignment(int32_t kind) {
-  return kind >= TokenAssign && kind <= TokenDivideAssign;
-}
-
-// current op= value for the compound assignments; false, with `current` as it was, on an
-// error.
+// `current` keeps its value on an error.
 bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &value) {
   bool reals = current.IsReal() && value.IsReal();
   if (op == TokenAddAssign && current.IsString() && value.IsString()) {
@@ -38,6 +31,12 @@ bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &valu
     current.Real /= value.Real;
   }
   return true;
+}
+
+namespace {
+
+bool IsAssignment(int32_t kind) {
+  return kind >= TokenAssign && kind <= TokenDivideAssign;
 }
 
 void AssignmentOrCall(Acode &state) {
@@ -68,7 +67,7 @@ void AssignmentOrCall(Acode &state) {
     }
     RValue current;
     if (!ReadVariable(state.Self, state.Other, target.Owner, target.VarId, target.Index, current)) {
-      RaiseError(state, "Unknown variable or function: " + VariableName(target.VarId));
+      RaiseUnknownVariable(state, target.VarId);
       return;
     }
     if (!ApplyCompound(state, op, current, value)) return;
@@ -195,19 +194,6 @@ void For(Acode &state) {
   }
 }
 
-// The body runs with the instance as self and the former self as other; afterwards the
-// cursor, self and other are back as they were.
-void RunBodyFor(Acode &state, CScriptInstance *instance) {
-  int32_t cursor = state.Cursor;
-  CScriptInstance *self = state.Self, *other = state.Other;
-  state.Self = instance;
-  state.Other = self;
-  RunStatement(state);
-  state.Cursor = cursor;
-  state.Self = self;
-  state.Other = other;
-}
-
 void With(Acode &state) {
   RValue target;
   EvaluateExpression(state, target);
@@ -216,31 +202,11 @@ void With(Acode &state) {
   if (state.Stop) return;
   if (state.Kind() == TokenDo) Advance(state);
   if (!state.Skip) {
-    IScriptHost *host = state.Script->Host;
-    int32_t t = RealToInt(target.Real);
-    // Instances the body creates are not visited: the host takes the count once.
-    auto body = [&state](CScriptInstance &instance) {
-      RunBodyFor(state, &instance);
-      return !state.Stop;
-    };
-    if (t >= FirstInstanceId) {
-      CScriptInstance *instance = host ? host->FindInstance(t) : nullptr;
-      if (!instance) {
-        SkipStatement(state);
-        return;
-      }
-      if (!instance->Destroyed) RunBodyFor(state, instance);
-    } else if (t >= 0 || t < OwnerNotGiven || t == OwnerAll) {
-      if (host) host->VisitInstances(t, body);
-      if (state.Stop) return;
-    } else if (t == OwnerGlobal) {
-      RaiseError(state, "Cannot use global in with statement.");
-      return;
-    } else if (t == OwnerOther) {
-      RunBodyFor(state, state.Other);
-    } else if (t == OwnerSelf || t == OwnerNotGiven) {
-      RunBodyFor(state, state.Self);
-    }
+    VisitWithTarget(state, RealToInt(target.Real), [&state] {
+      int32_t cursor = state.Cursor;
+      RunStatement(state);
+      state.Cursor = cursor;
+    });
   }
   SkipStatement(state);
 }
@@ -256,6 +222,35 @@ void Return(Acode &state) {
 }
 
 }  // namespace
+
+void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body) {
+  auto runFor = [&state, &body](CScriptInstance *instance) {
+    CScriptInstance *self = state.Self, *other = state.Other;
+    state.Self = instance;
+    state.Other = self;
+    body();
+    state.Self = self;
+    state.Other = other;
+  };
+  IScriptHost *host = state.Script->Host;
+  if (target >= FirstInstanceId) {
+    CScriptInstance *instance = host ? host->FindInstance(target) : nullptr;
+    if (instance && !instance->Destroyed) runFor(instance);
+  } else if (target >= 0 || target < OwnerNotGiven || target == OwnerAll) {
+    // Instances the body creates are not visited: the host takes the count once.
+    if (host)
+      host->VisitInstances(target, [&](CScriptInstance &instance) {
+        runFor(&instance);
+        return !state.Stop;
+      });
+  } else if (target == OwnerGlobal) {
+    RaiseError(state, "Cannot use global in with statement.");
+  } else if (target == OwnerOther) {
+    runFor(state.Other);
+  } else if (target == OwnerSelf || target == OwnerNotGiven) {
+    runFor(state.Self);
+  }
+}
 
 void RunStatement(Acode &state) {
   if (state.Stop) return;

@@ -75,6 +75,43 @@ bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, 
 bool WriteVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
                    int32_t index, RValue value);
 
+// The rules of the operators, shared by both engines: applied to operands already read,
+// the result in place of the left one (of the current value for a compound assignment).
+// False, with the error raised at the cursor, when the operands do not fit.
+// Whether a comparison holds, given the difference of its operands (for texts, the sign of
+// their comparison).
+inline bool ComparisonHolds(int32_t op, double d) {
+  switch (op) {
+    case TokenLess:
+      return d < 0;
+    case TokenLessEqual:
+      return d <= 0;
+    case TokenNotEqual:
+      return d != 0;
+    case TokenGreaterEqual:
+      return d >= 0;
+    case TokenGreater:
+      return d > 0;
+    default:
+      return d == 0;  // = and ==
+  }
+}
+bool ApplyLogical(Acode &state, int32_t op, RValue &out, const RValue &right);
+bool ApplyComparison(Acode &state, int32_t op, RValue &out, const RValue &right);
+bool ApplyAdditive(Acode &state, int32_t op, RValue &out, const RValue &right);
+bool ApplyMultiplicative(Acode &state, int32_t op, RValue &out, const RValue &right);
+bool ApplyUnary(Acode &state, int32_t op, RValue &out);
+bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &value);
+// "Unknown variable or function: " NAME at the cursor.
+void RaiseUnknownVariable(Acode &state, int32_t id);
+// A call once its arguments are read, at the cursor after its closing parenthesis: the
+// count of a built-in function checked, the nesting limit, the call; `out` gets the result.
+void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
+                       RValue &out);
+// The instances a with statement's target means: `body` runs for each with it as self and
+// the former self as other, which are put back afterwards.
+void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body);
+
 void RunStatement(Acode &state);
 void SkipStatement(Acode &state);
 // The top level of a piece of code.

@@ -158,7 +158,11 @@ void Dereference(Acode &state, RValue &value) {
   // The reference's fields go by value, so the element can be read into the same value;
   // a failed read leaves it untouched.
   if (!ReadVariable(state.Self, state.Other, value.Owner, value.VarId, value.Index, value))
-    RaiseError(state, "Unknown variable or function: " + VariableName(value.VarId));
+    RaiseUnknownVariable(state, value.VarId);
+}
+
+void RaiseUnknownVariable(Acode &state, int32_t id) {
+  RaiseError(state, "Unknown variable or function: " + VariableName(id));
 }
 
 // ---- Expressions ------------------------------------------------------------------------
@@ -202,7 +206,14 @@ void Primary(Acode &state, RValue &out);
   Advance(state);
   bool builtIn = number < FirstScriptFunction;
   if (state.Skip && !(state.Check && builtIn)) return;
-  if (builtIn && FunctionArgumentCount(number) != count) {
+  CallWithArguments(state, number, arguments, count, out);
+}
+
+}  // namespace
+
+void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
+                       RValue &out) {
+  if (number < FirstScriptFunction && FunctionArgumentCount(number) != count) {
     RaiseError(state,
                "Function needs " + std::to_string(FunctionArgumentCount(number)) + " arguments");
     return;
@@ -222,6 +233,20 @@ void Primary(Acode &state, RValue &out);
   }
   out = std::move(result);
 }
+
+bool ApplyUnary(Acode &state, int32_t op, RValue &out) {
+  if (!out.IsReal()) {
+    RaiseError(state, op == TokenNot    ? "Wrong type of argument to not."
+                      : op == TokenPlus ? "Wrong type of argument to +."
+                                        : "Wrong type of argument to -.");
+    return false;
+  }
+  if (op == TokenNot) out.Real = FlagTrue(out.Real) ? 0 : 1;
+  if (op == TokenMinus) out.Real = -out.Real;
+  return true;
+}
+
+namespace {
 
 // The value of the value token at the cursor, which it passes. Filled in place: the value's
 // text buffer is reused, nothing is allocated.
@@ -295,14 +320,7 @@ void Primary(Acode &state, RValue &out) {
       if (state.Stop || state.Skip) return;
       Dereference(state, out);
       if (state.Stop) return;
-      if (!out.IsReal()) {
-        RaiseError(state, op == TokenNot    ? "Wrong type of argument to not."
-                          : op == TokenPlus ? "Wrong type of argument to +."
-                                            : "Wrong type of argument to -.");
-        return;
-      }
-      if (op == TokenNot) out.Real = FlagTrue(out.Real) ? 0 : 1;
-      if (op == TokenMinus) out.Real = -out.Real;
+      ApplyUnary(state, op, out);
       return;
     }
     default:
@@ -343,7 +361,9 @@ bool IsMultiplicative(int32_t kind) {
   return kind == TokenTimes || kind == TokenDivide || kind == TokenDiv || kind == TokenMod;
 }
 
-bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
+}  // namespace
+
+bool ApplyMultiplicative(Acode &state, int32_t op, RValue &out, const RValue &right) {
   if (!out.IsReal() || !right.IsReal()) {
     RaiseError(state, "Wrong type of arguments.");
     return false;
@@ -369,8 +389,6 @@ bool Multiply(Acode &state, int32_t op, RValue &out, const RValue &right) {
   return true;
 }
 
-}  // namespace
-
 bool AppendText(Acode &state, std::string &text, const std::string &more) {
   if (more.size() > MaxTextLength - std::min(text.size(), MaxTextLength)) {
     RaiseError(state, "String too long.");
@@ -386,7 +404,9 @@ bool IsAdditive(int32_t kind) {
   return kind == TokenPlus || kind == TokenMinus;
 }
 
-bool Add(Acode &state, int32_t op, RValue &out, const RValue &right) {
+}  // namespace
+
+bool ApplyAdditive(Acode &state, int32_t op, RValue &out, const RValue &right) {
   if (out.IsReal() && right.IsReal()) {
     out.Real = op == TokenPlus ? out.Real + right.Real : out.Real - right.Real;
   } else if (op == TokenPlus && out.IsString() && right.IsString()) {
@@ -398,12 +418,14 @@ bool Add(Acode &state, int32_t op, RValue &out, const RValue &right) {
   return true;
 }
 
+namespace {
+
 void Multiplicative(Acode &state, RValue &out) {
-  LeftToRight<EvaluateDotted, IsMultiplicative, Multiply>(state, out);
+  LeftToRight<EvaluateDotted, IsMultiplicative, ApplyMultiplicative>(state, out);
 }
 
 void Additive(Acode &state, RValue &out) {
-  LeftToRight<Multiplicative, IsAdditive, Add>(state, out);
+  LeftToRight<Multiplicative, IsAdditive, ApplyAdditive>(state, out);
 }
 
 bool IsComparison(int32_t kind) {
@@ -435,35 +457,20 @@ void Comparison(Acode &state, RValue &out) {
   ComparisonOperand(state, right);
   if (state.Stop || state.Skip) return;
   if (!ReadOperands(state, out, right)) return;
-  if (out.Kind != right.Kind) {
-    RaiseError(state, "Cannot compare arguments.");
-    return;
-  }
-  double d = out.IsReal() ? out.Real - right.Real : double(out.Str.compare(right.Str));
-  bool holds;
-  switch (op) {
-    case TokenLess:
-      holds = d < 0;
-      break;
-    case TokenLessEqual:
-      holds = d <= 0;
-      break;
-    case TokenNotEqual:
-      holds = d != 0;
-      break;
-    case TokenGreaterEqual:
-      holds = d >= 0;
-      break;
-    case TokenGreater:
-      holds = d > 0;
-      break;
-    default:
-      holds = d == 0;  // = and ==
-  }
-  out.SetReal(holds ? 1 : 0);
+  ApplyComparison(state, op, out, right);
 }
 
 }  // namespace
+
+bool ApplyComparison(Acode &state, int32_t op, RValue &out, const RValue &right) {
+  if (out.Kind != right.Kind) {
+    RaiseError(state, "Cannot compare arguments.");
+    return false;
+  }
+  double d = out.IsReal() ? out.Real - right.Real : double(out.Str.compare(right.Str));
+  out.SetReal(ComparisonHolds(op, d) ? 1 : 0);
+  return true;
+}
 
 void EvaluateDotted(Acode &state, RValue &out) {
   Primary(state, out);
@@ -492,8 +499,10 @@ bool IsLogical(int32_t kind) {
   return kind == TokenAnd || kind == TokenOr;
 }
 
+}  // namespace
+
 // Both operands are always evaluated: there is no short-circuit.
-bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
+bool ApplyLogical(Acode &state, int32_t op, RValue &out, const RValue &right) {
   if (!out.IsReal() || !right.IsReal()) {
     RaiseError(state, "Wrong type of arguments for logical operator.");
     return false;
@@ -503,13 +512,11 @@ bool Combine(Acode &state, int32_t op, RValue &out, const RValue &right) {
   return true;
 }
 
-}  // namespace
-
 // `and` and `or` share one level, grouped from the left.
 void EvaluateExpression(Acode &state, RValue &out) {
   if (CodeNestedTooDeeply(state)) {
     RaiseError(state, CodeTooDeepMessage);
     return;
   }
-  LeftToRight<Comparison, IsLogical, Combine>(state, out);
+  LeftToRight<Comparison, IsLogical, ApplyLogical>(state, out);
 }

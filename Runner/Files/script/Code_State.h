@@ -48,6 +48,10 @@ struct ArgumentKeepRecord {
   int Calls = 0;                             // calls in progress
 };
 
+// How code runs: from its tree of resolved nodes, built once per piece of code, or by the
+// one-pass walker over its tokens, which the tree reproduces exactly and is checked against.
+enum class CodeEngine { Tree, Walker };
+
 // Everything the language changes while code runs, in one record, as an embeddable
 // interpreter keeps its state: a fresh record is a fresh language. The tables fixed at
 // start-up (functions, built-in variables, constants) are not here: they are read-only
@@ -60,6 +64,7 @@ struct ScriptStateRecord {
   LastErrorRecord LastError;
   NestingRecord Nesting;
   IScriptHost *Host = nullptr;  // the game that runs the code; none: code sees no game
+  CodeEngine Engine = CodeEngine::Tree;
 };
 
 namespace script_state {

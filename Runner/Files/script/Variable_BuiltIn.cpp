@@ -124,6 +124,8 @@ bool SetArgumentN(CScriptInstance *, int32_t, const RValue &value) {
   return true;
 }
 
+int32_t firstArgumentId = -1;  // of argument, argument0..argument9 following
+
 template <int... N>
 void RegisterNumbered(std::integer_sequence<int, N...>) {
   (RegisterGlobalVariable("argument" + std::to_string(N), GetArgumentN<N>, SetArgumentN<N>, true),
@@ -133,6 +135,14 @@ void RegisterNumbered(std::integer_sequence<int, N...>) {
 }  // namespace
 
 void RegisterArgumentVariables() {
+  int32_t first = GlobalBuiltInCount();
   RegisterGlobalVariable("argument", GetArgument, SetArgument, true);
   RegisterNumbered(std::make_integer_sequence<int, ArgumentCount>());
+  if (GlobalBuiltInCount() == first + 1 + ArgumentCount) firstArgumentId = first;
+}
+
+const RValue *ArgumentSlotRead(int32_t id, int32_t index) {
+  int32_t n = id - firstArgumentId;
+  if (firstArgumentId < 0 || n < 0 || n > ArgumentCount) return nullptr;
+  return &ArgumentSlots()[size_t(n == 0 ? SlotIndex(index) : n - 1)];
 }

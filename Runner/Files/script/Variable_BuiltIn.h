@@ -39,3 +39,6 @@ bool BuiltInFlag(const RValue &value);
 // Registers the language's own entries: argument (0) and argument0..argument9 (1..10).
 // The runtime appends the rest of the global table after them.
 void RegisterArgumentVariables();
+// The argument slot that reading the built-in variable `id` at `index` gives, for the
+// argument variables; null for any other variable.
+const RValue *ArgumentSlotRead(int32_t id, int32_t index);

@@ -1,0 +1,413 @@
+#include "script/Code_Tree.h"
+
+#include <new>
+
+#include "Support_Math.h"
+#include "script/Code_Variable.h"
+#include "script/Function_Registry.h"
+#include "script/Variable_BuiltIn.h"
+
+const RValue *TreeExpression::Value(Acode &, RValue &) const {
+  return nullptr;
+}
+
+bool TreeExpression::Locate(Acode &, VariablePlace &) const {
+  return false;
+}
+
+namespace {
+
+const RValue zeroValue;
+
+// An operand between its evaluation and its read: a value, or an element to read.
+struct Operand {
+  const RValue *Value = nullptr;
+  VariablePlace Place;
+};
+
+inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand &operand) {
+  if (node.Form == ExpressionForm::Constant) {
+    operand.Value = &static_cast<const ConstantNode &>(node).Held;
+    return true;
+  }
+  if (node.Form == ExpressionForm::Variable) {
+    operand.Value = nullptr;
+    operand.Place = {OwnerNotGiven, static_cast<const VariableNode &>(node).Id, 0};
+    return true;
+  }
+  if (node.Reference) {
+    operand.Value = nullptr;
+    return node.Locate(state, operand.Place);
+  }
+  operand.Value = node.Value(state, temp);
+  return operand.Value != nullptr;
+}
+
+// Reads an element as the walker's Dereference does, the running instance's own variable
+// in place; a value read any other way is what the walker's reference value becomes.
+const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp, int32_t at) {
+  if (place.Owner == OwnerNotGiven) {
+    if (!IsBuiltInVariableId(place.Id)) {
+      const CVariable *variable = state.Self ? state.Self->LocalVars.Find(place.Id) : nullptr;
+      if (variable)
+        return place.Index >= 0 && size_t(place.Index) < variable->Values.size()
+                   ? &variable->Values[size_t(place.Index)]
+                   : &zeroValue;
+    } else if (const RValue *slot = ArgumentSlotRead(place.Id, place.Index)) {
+      return slot;  // what the slot's getter would copy
+    }
+  }
+  temp.Kind = ValueReference;
+  temp.Real = 0;
+  temp.Str.clear();
+  temp.Owner = place.Owner;
+  temp.VarId = place.Id;
+  temp.Index = place.Index;
+  if (!ReadVariable(state.Self, state.Other, place.Owner, place.Id, place.Index, temp)) {
+    state.Cursor = at;
+    RaiseUnknownVariable(state, place.Id);
+    return nullptr;
+  }
+  return &temp;
+}
+
+inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, int32_t at) {
+  return operand.Value ? operand.Value : ReadPlace(state, operand.Place, temp, at);
+}
+
+// The node's value, read, in `temp` or held elsewhere; null when the run stopped.
+inline const RValue *ReadNode(const TreeExpression &node, Acode &state, RValue &temp,
+                              int32_t at) {
+  Operand operand;
+  if (!Take(node, state, temp, operand)) return nullptr;
+  return Read(state, operand, temp, at);
+}
+
+// A full copy, reference fields included, without touching the text of a real.
+inline void CopyInto(RValue &to, const RValue *from) {
+  if (from == &to) return;
+  to.Kind = from->Kind;
+  to.Real = from->Real;
+  if (from->Str.empty())
+    to.Str.clear();
+  else
+    to.Str = from->Str;
+  to.Owner = from->Owner;
+  to.VarId = from->VarId;
+  to.Index = from->Index;
+}
+
+void Run(const TreeStatement &statement, Acode &state) {
+  if (state.Stop) return;
+  if (CodeNestedTooDeeply(state)) {
+    state.Cursor = statement.Start;
+    RaiseError(state, CodeTooDeepMessage);
+    return;
+  }
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget == 0) {
+    state.Cursor = statement.Start;
+    RaiseError(state, "Too many statements.");
+    return;
+  }
+  --budget;
+  statement.Execute(state);
+}
+
+// Skipping runs nothing and counts statements as the walker does; when the budget cannot
+// cover them, the walker skips, to run out at the very statement it would.
+void Skip(const TreeStatement &statement, Acode &state) {
+  if (state.Stop || statement.Braced) return;
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget >= statement.SkipCost) {
+    budget -= statement.SkipCost;
+    return;
+  }
+  state.Cursor = statement.Start;
+  SkipStatement(state);
+}
+
+}  // namespace
+
+// ---- Expressions ------------------------------------------------------------------------
+
+bool IndexedNode::Locate(Acode &state, VariablePlace &place) const {
+  RValue temp;
+  const RValue *index = ReadNode(*IndexValue, state, temp, At);
+  if (!index) return false;
+  if (!index->IsReal()) {
+    state.Cursor = At;
+    RaiseError(state, "wrong type of array index");
+    return false;
+  }
+  place = {OwnerNotGiven, Id, RealToInt(index->Real)};
+  return true;
+}
+
+namespace {
+
+// The arguments of one call: a built-in function gets all ten (those not given the real 0),
+// a script only those given, which is all it copies into the argument slots.
+class ArgumentBuffer {
+ public:
+  explicit ArgumentBuffer(int made) : made_(made) {
+    for (int i = 0; i < made_; ++i) new (bytes_ + i * sizeof(RValue)) RValue();
+  }
+  ~ArgumentBuffer() {
+    for (int i = 0; i < made_; ++i) Values()[i].~RValue();
+  }
+  ArgumentBuffer(const ArgumentBuffer &) = delete;
+  ArgumentBuffer &operator=(const ArgumentBuffer &) = delete;
+  RValue *Values() { return std::launder(reinterpret_cast<RValue *>(bytes_)); }
+
+ private:
+  alignas(RValue) unsigned char bytes_[sizeof(RValue) * MaxFunctionArguments];
+  int made_;
+};
+
+}  // namespace
+
+const RValue *CallNode::Value(Acode &state, RValue &temp) const {
+  int count = int(Arguments.size());
+  ArgumentBuffer buffer(Number >= FirstScriptFunction ? count : MaxFunctionArguments);
+  RValue *arguments = buffer.Values();
+  for (int i = 0; i < count; ++i) {
+    const RValue *argument = ReadNode(*Arguments[size_t(i)], state, arguments[i], ArgumentAt[size_t(i)]);
+    if (!argument) return nullptr;
+    CopyInto(arguments[i], argument);
+  }
+  state.Cursor = At;
+  CallWithArguments(state, Number, arguments, count, temp);
+  return state.Stop ? nullptr : &temp;
+}
+
+const RValue *UnaryNode::Value(Acode &state, RValue &temp) const {
+  const RValue *operand = ReadNode(*Operand, state, temp, At);
+  if (!operand) return nullptr;
+  CopyInto(temp, operand);
+  state.Cursor = At;
+  return ApplyUnary(state, Op, temp) ? &temp : nullptr;
+}
+
+const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
+  Operand left, right;
+  RValue rightTemp;
+  if (!Take(*Left, state, temp, left) || !Take(*Right, state, rightTemp, right)) return nullptr;
+  const RValue *l = Read(state, left, temp, At);
+  if (!l) return nullptr;
+  const RValue *r = Read(state, right, rightTemp, At);
+  if (!r) return nullptr;
+  if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
+    // Two reals, for the operators that cannot fail on them: the result in place of the
+    // left operand, its reference fields kept, as the rules below give it.
+    double a = l->Real, b = r->Real, result;
+    if (Op == TokenPlus)
+      result = a + b;
+    else if (Op == TokenMinus)
+      result = a - b;
+    else if (Op == TokenTimes)
+      result = a * b;
+    else if (Op == TokenAssign || (Op >= TokenLess && Op <= TokenGreater))
+      result = ComparisonHolds(Op, a - b) ? 1 : 0;
+    else
+      goto general;
+    temp.Kind = ValueReal;
+    temp.Real = result;
+    temp.Str.clear();
+    temp.Owner = l->Owner;
+    temp.VarId = l->VarId;
+    temp.Index = l->Index;
+    return &temp;
+  }
+general:
+  CopyInto(temp, l);
+  state.Cursor = At;
+  return Apply(state, Op, temp, *r) ? &temp : nullptr;
+}
+
+bool DottedNode::Locate(Acode &state, VariablePlace &place) const {
+  Operand current, step;
+  RValue leftTemp, stepTemp;
+  if (!Take(*Left, state, leftTemp, current)) return false;
+  for (size_t i = 0; i < Steps.size(); ++i) {
+    if (!Take(*Steps[i], state, stepTemp, step)) return false;
+    const RValue *left = Read(state, current, leftTemp, StepAt[i]);
+    if (!left) return false;
+    if (!left->IsReal() || !Steps[i]->Reference) {
+      state.Cursor = StepAt[i];
+      RaiseError(state, "Wrong type of arguments.");
+      return false;
+    }
+    current.Value = nullptr;
+    current.Place = step.Place;
+    current.Place.Owner = RealToInt(left->Real);
+  }
+  place = current.Place;
+  return true;
+}
+
+// ---- Statements -------------------------------------------------------------------------
+
+void AssignNode::Execute(Acode &state) const {
+  Operand target;
+  RValue temp;  // a target that is no variable is not kept: it only fails the assignment
+  if (!Take(*Target, state, temp, target) || Op == 0) return;
+  const RValue *value = ReadNode(*Assigned, state, temp, At);
+  if (!value) return;
+  state.Cursor = At;
+  if (!Target->Reference) {
+    RaiseError(state, "Left-hand side of assignment is not a variable.");
+    return;
+  }
+  const VariablePlace &place = target.Place;
+  // An existing element of the running instance's own variable changes where it is.
+  CVariable *own = nullptr;
+  if ((place.Owner == OwnerNotGiven || place.Owner == OwnerSelf) && state.Self &&
+      !IsBuiltInVariableId(place.Id)) {
+    own = state.Self->LocalVars.Find(place.Id);
+    if (own && (place.Index < 0 || size_t(place.Index) >= own->Values.size())) own = nullptr;
+  }
+  if (Op != TokenAssign) {
+    if (own) {
+      RValue &current = own->Values[size_t(place.Index)];
+      if (current.Kind == ValueReal && value->Kind == ValueReal && Op != TokenDivideAssign) {
+        // What the rule gives two reals when it cannot fail.
+        if (Op == TokenAddAssign)
+          current.Real += value->Real;
+        else if (Op == TokenSubtractAssign)
+          current.Real -= value->Real;
+        else
+          current.Real *= value->Real;
+        return;
+      }
+      ApplyCompound(state, Op, current, *value);
+      return;
+    }
+    RValue current;
+    if (!ReadVariable(state.Self, state.Other, place.Owner, place.Id, place.Index, current)) {
+      RaiseUnknownVariable(state, place.Id);
+      return;
+    }
+    if (!ApplyCompound(state, Op, current, *value)) return;
+    temp = std::move(current);
+    value = &temp;
+  } else if (own) {
+    CopyInto(own->Values[size_t(place.Index)], value);
+    return;
+  }
+  if (!WriteVariable(state.Self, state.Other, place.Owner, place.Id, place.Index,
+                     value == &temp ? std::move(temp) : RValue(*value)))
+    RaiseError(state, "Cannot assign a value to the variable.");
+}
+
+void BlockNode::Execute(Acode &state) const {
+  for (const StatementPtr &statement : Statements) {
+    Run(*statement, state);
+    if (state.Stop) return;
+  }
+}
+
+void IfNode::Execute(Acode &state) const {
+  RValue temp;
+  const RValue *condition = ReadNode(*Condition, state, temp, At);
+  if (!condition) return;
+  bool holds = ConditionTrue(condition->Real);
+  if (holds)
+    Run(*Then, state);
+  else
+    Skip(*Then, state);
+  if (state.Stop || !Else) return;
+  if (holds)
+    Skip(*Else, state);
+  else
+    Run(*Else, state);
+}
+
+void WhileNode::Execute(Acode &state) const {
+  RValue temp;
+  for (;;) {
+    const RValue *condition = ReadNode(*Condition, state, temp, At);
+    if (!condition) return;
+    if (!ConditionTrue(condition->Real)) {
+      Skip(*Body, state);
+      return;
+    }
+    Run(*Body, state);
+    if (state.Stop) return;
+  }
+}
+
+void ForNode::Execute(Acode &state) const {
+  Run(*Initial, state);
+  if (state.Stop) return;
+  Operand condition;
+  RValue temp;
+  if (!Take(*Condition, state, temp, condition)) return;
+  // The walker passes over the step before the first pass.
+  Skip(*Step, state);
+  if (state.Stop) return;
+  for (;;) {
+    const RValue *holds = Read(state, condition, temp, At);
+    if (!holds) return;
+    if (!ConditionTrue(holds->Real)) {
+      Skip(*Body, state);
+      return;
+    }
+    Run(*Body, state);
+    if (state.Stop) return;
+    Run(*Step, state);
+    if (state.Stop) return;
+    if (!Take(*Condition, state, temp, condition)) return;
+  }
+}
+
+void RepeatNode::Execute(Acode &state) const {
+  RValue temp;
+  const RValue *count = ReadNode(*Count, state, temp, At);
+  if (!count) return;
+  int32_t times = RealToInt(count->Real);
+  if (times <= 0) {
+    Skip(*Body, state);
+    return;
+  }
+  for (int32_t i = 0; i < times; ++i) {
+    Run(*Body, state);
+    if (state.Stop) return;
+  }
+}
+
+void WithNode::Execute(Acode &state) const {
+  RValue temp;
+  const RValue *target = ReadNode(*Target, state, temp, At);
+  if (!target) return;
+  state.Cursor = DoAt;
+  VisitWithTarget(state, RealToInt(target->Real), [this, &state] { Run(*Body, state); });
+  Skip(*Body, state);
+}
+
+void ExitNode::Execute(Acode &state) const {
+  state.Stop = true;
+}
+
+void ReturnNode::Execute(Acode &state) const {
+  RValue temp;
+  const RValue *value = ReadNode(*Returned, state, temp, At);
+  if (!value) return;
+  state.Result = *value;
+  state.Stop = true;
+}
+
+// ---- Running ----------------------------------------------------------------------------
+
+void RunTree(const CodeTree &tree, Acode &state) {
+  for (const StatementPtr &statement : tree.Statements) {
+    Run(*statement, state);
+    if (state.Stop) return;
+  }
+}
+
+void EvaluateTree(const CodeTree &tree, Acode &state, RValue &out) {
+  RValue temp;
+  const RValue *value = ReadNode(*tree.Expression, state, temp, tree.ExpressionEnd);
+  if (value) out = *value;
+}

@@ -1,0 +1,87 @@
+// The tree must count statements exactly as the walker does, skipped ones included, so
+// that a budget runs out at the same statement with the same record in both.
+#include <string>
+
+#include "ScriptWorld.h"
+#include "script/Code_State.h"
+
+namespace {
+
+using Engines = ScriptWorld;
+
+struct Outcome {
+  std::string Result;
+  std::string Error;  // message, line, column and line text
+  uint64_t Left = 0;  // statements the budget had left
+};
+
+Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget) {
+  ScriptState().Globals.Clear();
+  ScriptState().Engine = engine;
+  ScriptState().Nesting.StatementBudget = budget;
+  CInstance self, other;
+  LastError().Flag = false;
+  RValue result = CCode::Compile(text)->Run(&self, &other);
+  Outcome outcome;
+  outcome.Left = ScriptState().Nesting.StatementBudget;
+  ScriptState().Nesting.StatementBudget = UINT64_MAX;
+  ScriptState().Engine = CodeEngine::Tree;
+  outcome.Result = Show(result);
+  const LastErrorRecord &error = LastError();
+  if (error.Flag)
+    outcome.Error = error.Message + " @" + std::to_string(error.Line) + ":" +
+                    std::to_string(error.Column) + " " + error.LineText;
+  return outcome;
+}
+
+TEST_F(Engines, BudgetsRunOutAtTheSameStatement) {
+  const char *programs[] = {
+      "if 0 a = 1 else b = 2; c = 3",
+      "if 1 { a = 1; b = 2 } else if 0 c = 3 else { d = 4 }",
+      "if 0 if 1 a = 1 else { b = 2 } else c = 3",
+      "for (i = 0; i < 3; i += 1) if i > 1 a = 1 else { b = 2; c = 3 }",
+      "for ({ i = 0; j = 1 } i < 2; { i += 1 }) n = i",
+      "if 0 for ({ i = 0; j = 1 } i < 2; i += 1) { n = i }",
+      "if 0 while 1 do with (self) repeat 3 if 1 a = 1 else b = 2\r\nc = 1",
+      "repeat 0 a = 1; while 0 b = 2; with (noone) c = 3; d = 4",
+      "with (self) { a = 1; exit } b = 2",
+      "i = 0; while i < 4 { i += 1; if i = 2 continue_later = 1 }",
+      "if 0 { unparsed ) here } else return 7",
+  };
+  for (const char *program : programs) {
+    Outcome full = RunWith(CodeEngine::Walker, program, 1000);
+    ASSERT_FALSE(full.Error.size() && full.Error.find("Too many") != std::string::npos)
+        << program;
+    // Every budget from none to enough, so each statement in turn is the one refused.
+    for (uint64_t budget = 0; budget <= 1000 - full.Left + 1; ++budget) {
+      Outcome walked = RunWith(CodeEngine::Walker, program, budget);
+      Outcome tree = RunWith(CodeEngine::Tree, program, budget);
+      EXPECT_EQ(walked.Error, tree.Error) << program << " with " << budget;
+      EXPECT_EQ(walked.Result, tree.Result) << program << " with " << budget;
+      EXPECT_EQ(walked.Left, tree.Left) << program << " with " << budget;
+    }
+  }
+}
+
+TEST_F(Engines, ErrorsHaveTheWalkersPositions) {
+  const char *programs[] = {
+      "a = 1;\r\nb = a +\r\n  missing",
+      "a = 'x'; b = 2 *\r a",
+      "s = 'x'; t = s.y",
+      "v[0] = 1; w = v[\r'i']",
+      "q = 1; q /= (q - 1)",
+      "r = -'text'",
+      "with (global)\r do a = 1",
+      "3 = 4",
+      "return abs(1, 2)",
+      "return 1 and 'a'",
+  };
+  for (const char *program : programs) {
+    Outcome walked = RunWith(CodeEngine::Walker, program, UINT64_MAX);
+    Outcome tree = RunWith(CodeEngine::Tree, program, UINT64_MAX);
+    EXPECT_FALSE(walked.Error.empty()) << program;
+    EXPECT_EQ(walked.Error, tree.Error) << program;
+  }
+}
+
+}  // namespace
