@@ -9,9 +9,6 @@
 // (`bench_bunnymark --only COUNT STEPS` is that process).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +20,7 @@
 #include <vector>
 
 #include "Bench_Actions.h"
+#include "Bench_Process.h"
 #include "Game_Data.h"
 #include "Game_Prepare.h"
 #include "Runner_Load.h"
@@ -32,8 +30,6 @@
 #include "runtime/Run_Main.h"
 #include "runtime/Run_State.h"
 #include "runtime/Run_World.h"
-
-extern char **environ;
 
 namespace {
 
@@ -224,27 +220,16 @@ void BunnymarkLargestAt60(benchmark::State &state) {
 }
 BENCHMARK(BunnymarkLargestAt60)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Runs this program again with --only and takes the child's peak resident memory.
+// The peak resident memory of this program run again with --only.
 void BunnymarkPeakMemory(benchmark::State &state) {
   int count = int(state.range(0));
   long peakKb = 0;
   for (auto _ : state) {
-    std::string countText = std::to_string(count);
-    char only[] = "--only", steps[] = "120";
-    char *argv[] = {const_cast<char *>("/proc/self/exe"), only, countText.data(), steps, nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start the measuring process");
-      return;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    peakKb = PeakResidentKbOfRun({"--only", std::to_string(count), "120"});
+    if (peakKb < 0) {
       state.SkipWithError("the measuring process failed");
       return;
     }
-    peakKb = usage.ru_maxrss;
   }
   state.counters["instances"] = count;
   state.counters["peak MB"] = double(peakKb) / 1024;
@@ -256,9 +241,7 @@ int RunOnly(int count, int steps) {
   HeadlessPlatform platform;
   Bunnymark mark(count);
   for (int i = 0; i < steps; ++i) Step();
-  std::string why = mark.Check();
-  if (!why.empty()) std::fprintf(stderr, "bunnymark: %s\n", why.c_str());
-  return why.empty() ? 0 : 1;
+  return FinishMeasuredRun("bunnymark", mark.Check());
 }
 
 }  // namespace
