@@ -254,11 +254,14 @@ void DDSurface::CopyUnscaled(int32_t x, int32_t y, int32_t left, int32_t top, in
                   size_t(width) * 4);
     return;
   }
+  // Held in locals: the copies could alias the vectors' fields as far as the compiler knows.
+  const Run *runs = source.runs_.data();
+  const uint32_t *rowRuns = source.rowRuns_.data() + top;
   const int32_t right = left + width;
   for (int32_t j = 0; j < height; ++j) {
-    const Run *run = source.runs_.data() + source.rowRuns_[size_t(top + j)];
-    const Run *end = source.runs_.data() + source.rowRuns_[size_t(top + j) + 1];
-    run = std::partition_point(run, end, [left](const Run &r) { return r.End <= left; });
+    const Run *run = runs + rowRuns[j], *end = runs + rowRuns[j + 1];
+    // A row of a strip holds a few runs per image: a walk finds the first one soonest.
+    while (run != end && run->End <= left) ++run;
     uchar *toRow = to + j * toStride - qsizetype(left) * 4;
     const uchar *fromRow = start + j * fromStride;
     for (; run != end && run->Start < right; ++run) {
