@@ -103,7 +103,7 @@ bool LoadGameFile(const std::string &path, CGameData &game) {
   }
   CStream stream;
   try {
-    stream = CStream::OpenRead(path);
+    stream = CStream::OpenReadThrough(path);
   } catch (const StreamError &) {
     ShowMessage("Cannot open the game file.");
     return false;

@@ -13,10 +13,14 @@ class StreamError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct StreamFile;
+
 // The byte stream that every game-file record, saved game and embedded block passes
 // through. It holds its bytes in memory: files are read whole when opened and written
 // whole (through a temporary file and a rename) when saved, so a failed write never
-// leaves half a file behind.
+// leaves half a file behind. A stream opened for reading through (OpenReadThrough) holds
+// only a window of its file, so that a large file is never in memory twice, once read and
+// once decoded.
 class CStream {
  public:
   CStream() = default;
@@ -24,6 +28,10 @@ class CStream {
 
   // Reads a whole file; throws StreamError when it cannot be opened or read.
   static CStream OpenRead(const std::string &path);
+  // The same file read as needed, front to back, a window at a time; large reads go
+  // straight to their destination. The size seen when opened is the stream's size: a file
+  // that shrinks meanwhile ends the stream early.
+  static CStream OpenReadThrough(const std::string &path);
   // Writes all bytes to `path` atomically; false (with `error` filled) on failure.
   bool SaveToFile(const std::string &path, std::string *error = nullptr) const;
 
@@ -45,17 +53,25 @@ class CStream {
   void WriteBytes(const void *from, size_t count);
 
   size_t Position() const { return position_; }
-  void Seek(size_t position) { position_ = position <= bytes_.size() ? position : bytes_.size(); }
-  size_t Size() const { return bytes_.size(); }
-  size_t Remaining() const { return bytes_.size() - position_; }
-  const std::vector<uint8_t> &Bytes() const { return bytes_; }
-  std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
+  void Seek(size_t position) { position_ = position <= Size() ? position : Size(); }
+  size_t Size() const;
+  size_t Remaining() const { return Size() - position_; }
+  // The bytes of a stream in memory; a stream read through its file has them only there,
+  // and throws StreamError.
+  const std::vector<uint8_t> &Bytes() const;
+  std::vector<uint8_t> TakeBytes();
 
  private:
   void Need(size_t count) const;
+  // The next `count` bytes, which Need has allowed, readable in memory.
+  const uint8_t *Fetch(size_t count);
+  // The next `count` bytes into `into`, past the window for large ones.
+  void CopyOut(void *into, size_t count);
 
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> bytes_;  // everything, or the window of a file read through
   size_t position_ = 0;
+  std::shared_ptr<StreamFile> file_;
+  size_t windowStart_ = 0;  // the file position of bytes_[0]
 };
 
 // Reads the whole regular file `path` when it holds at most `limit` bytes; false with

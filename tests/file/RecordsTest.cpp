@@ -105,6 +105,24 @@ TEST(FindEvent, ParentChainsThatLoopEnd) {
   EXPECT_FALSE(HasEventKind(objects, 0, ev_draw));
 }
 
+// Chains longer than the pairs a search keeps without allocating: the event at the far end
+// is found, and a long loop without it still ends.
+TEST(FindEvent, LongParentChainsAreSearchedToTheirEnd) {
+  CObjectList objects;
+  constexpr int kLength = 20;
+  for (int i = 0; i < kLength; ++i) {
+    objects.Set(i, "o" + std::to_string(i), std::make_unique<CObject>());
+    objects.Get(i)->ParentIndex = i + 1 < kLength ? i + 1 : -1;
+  }
+  AddAction(objects.Get(kLength - 1), ev_step, 0);
+  FoundEvent found = FindEvent(objects, 0, ev_step, 0);
+  ASSERT_NE(found.Event, nullptr);
+  EXPECT_EQ(found.Object, kLength - 1);
+  objects.Get(kLength - 1)->ParentIndex = 0;  // the chain closes into a loop
+  EXPECT_EQ(FindEvent(objects, 3, ev_draw, 0).Event, nullptr);
+  EXPECT_EQ(FindEvent(objects, 3, ev_step, 0).Object, kLength - 1);
+}
+
 TEST(Objects, RecordWithoutEventsAndHighKeyNumbers) {
   CObject object;
   CStream out;

@@ -170,4 +170,54 @@ TEST(AtomicFile, ReplacesOnlyWhenCommittedAndKeepsWhatTheOldFileWas) {
   fs::remove_all(dir);
 }
 
+// A file read through its window gives what the whole file in memory gives: values that
+// straddle the window's edge, runs longer than the window, a seek back into bytes already
+// passed, and the end of the file where it was when opened.
+TEST(Stream, ReadingThroughAFileGivesWhatReadingItWholeGives) {
+  auto dir = std::filesystem::temp_directory_path() / ("vantor-through-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "large.bin").string();
+  CStream out;
+  std::vector<uint8_t> big(3 << 20);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7 + i / 4093);
+  std::string filler((1 << 20) - 9, 'f');
+  out.WriteString(filler);  // the real after the next int straddles the first window's end
+  out.WriteInt(-123456789);
+  out.WriteReal(2.5e-300);
+  out.WriteBlock(big);
+  out.WriteString("after the block");
+  out.WriteBytes(big.data(), 100);
+  ASSERT_TRUE(out.SaveToFile(path));
+
+  for (bool through : {false, true}) {
+    SCOPED_TRACE(through ? "read through" : "read whole");
+    CStream in = through ? CStream::OpenReadThrough(path) : CStream::OpenRead(path);
+    EXPECT_EQ(in.Size(), out.Size());
+    EXPECT_EQ(in.ReadString(), filler);
+    size_t mark = in.Position();
+    EXPECT_EQ(in.ReadInt(), -123456789);
+    EXPECT_EQ(in.ReadReal(), 2.5e-300);
+    EXPECT_EQ(in.ReadBlock()->Bytes(), big);
+    EXPECT_EQ(in.ReadString(), "after the block");
+    in.Seek(mark);
+    EXPECT_EQ(in.ReadInt(), -123456789);
+    in.Seek(out.Size() - 100);
+    EXPECT_EQ(in.ReadByteVector(100), std::vector<uint8_t>(big.begin(), big.begin() + 100));
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_THROW(in.ReadInt(), StreamError);
+  }
+
+  // A file cut short after it was opened ends the stream where the bytes end.
+  CStream cut = CStream::OpenReadThrough(path);
+  std::filesystem::resize_file(path, 1 << 20);
+  EXPECT_EQ(cut.ReadString(), filler);
+  EXPECT_EQ(cut.ReadInt(), -123456789);
+  EXPECT_THROW(cut.ReadReal(), StreamError);
+  EXPECT_THROW(cut.Bytes(), StreamError);
+
+  EXPECT_THROW(CStream::OpenReadThrough(dir.string()), StreamError);
+  EXPECT_THROW(CStream::OpenReadThrough((dir / "none").string()), StreamError);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

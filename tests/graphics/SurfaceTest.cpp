@@ -91,6 +91,127 @@ TEST(SurfaceCopy, KeyColourIsLeftOutOfCopiesFromATransparentSource) {
   EXPECT_EQ(Letters(line)[0], "WWCCBBWW");
 }
 
+// Unscaled copies give the picture QPainter gives when it draws the keyed source itself,
+// clipped to the clip rectangle, onto the same destination: every edge, negative positions,
+// each of three subimages of a strip, key pixels inside the images, rows without a key pixel
+// and rows of nothing but key, an opaque source, and a fragmented one.
+struct UnscaledCase {
+  const char *Name;
+  int32_t X, Y;
+  SurfaceRect Source;
+  SurfaceRect Clip;
+};
+
+const Rows kStrip = {
+    "KKKKKKKKKKKKKKK",  // nothing but key
+    "KAAKKKBKBKCCCCC",  // runs of each image touch the cell edges
+    "AKAKABBBBBKCKCK",  // one-pixel runs and holes
+    "AAAAABBBBBCCCCC",  // no key at all
+    "KKAKKKKBKKKKCKK",
+};
+const SurfaceRect kWhole{0, 0, 12, 9};
+const UnscaledCase kUnscaledCases[] = {
+    {"inside, first image", 3, 2, {0, 0, 5, 5}, kWhole},
+    {"inside, middle image", 3, 2, {5, 0, 10, 5}, kWhole},
+    {"inside, last image", 3, 2, {10, 0, 15, 5}, kWhole},
+    {"whole strip", -1, 1, {0, 0, 15, 5}, kWhole},
+    {"over the left edge", -2, 2, {5, 0, 10, 5}, kWhole},
+    {"over the right edge", 9, 2, {5, 0, 10, 5}, kWhole},
+    {"over the top edge", 3, -3, {5, 0, 10, 5}, kWhole},
+    {"over the bottom edge", 3, 7, {5, 0, 10, 5}, kWhole},
+    {"over the top-left corner", -4, -4, {10, 0, 15, 5}, kWhole},
+    {"over the bottom-right corner", 10, 8, {0, 0, 5, 5}, kWhole},
+    {"far negative", -7, -6, {0, 0, 15, 5}, kWhole},
+    {"just outside on the left", -5, 2, {0, 0, 5, 5}, kWhole},
+    {"just outside below", 3, 9, {0, 0, 5, 5}, kWhole},
+    {"part of an image", 4, 4, {6, 1, 9, 4}, kWhole},
+    {"clip rectangle cuts every side", 2, 1, {0, 0, 15, 5}, {4, 2, 9, 5}},
+    {"clip rectangle beyond the surface", -3, -1, {0, 0, 15, 5}, {-5, -5, 30, 30}},
+    {"empty clip rectangle", 3, 2, {0, 0, 5, 5}, {6, 6, 6, 6}},
+};
+
+// A destination with a different colour in every pixel, so that a pixel written where it
+// should not be, or left where it should be written, shows.
+std::unique_ptr<DDSurface> PatternSurface() {
+  auto surface = std::make_unique<DDSurface>(12, 9);
+  QPainter *canvas = surface->OpenCanvas();
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 12; ++x) canvas->fillRect(x, y, 1, 1, QColor(20 * x, 25 * y, 90));
+  surface->CloseCanvas();
+  return surface;
+}
+
+// The letters as QPainter draws them: key pixels at alpha 0 when keyed.
+QImage ReferenceSource(const Rows &rows, bool keyed) {
+  QImage image = ImageToQImage(*LetterImage(rows)).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (keyed && SwapRedBlue(image.pixel(x, y)) == LetterColor('K')) image.setPixel(x, y, 0);
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage ReferenceCopy(DDSurface &before, const UnscaledCase &c, const QImage &source) {
+  QImage expected = before.Image().copy();
+  QPainter painter(&expected);
+  painter.setClipRect(QRect(c.Clip.Left, c.Clip.Top, c.Clip.Right - c.Clip.Left,
+                            c.Clip.Bottom - c.Clip.Top));
+  painter.drawImage(QPoint(c.X, c.Y), source,
+                    QRect(c.Source.Left, c.Source.Top, c.Source.Right - c.Source.Left,
+                          c.Source.Bottom - c.Source.Top));
+  return expected;
+}
+
+void ExpectSamePixels(const QImage &got, const QImage &expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (int y = 0; y < got.height(); ++y)
+    for (int x = 0; x < got.width(); ++x)
+      ASSERT_EQ(got.pixel(x, y) | 0xFF000000u, expected.pixel(x, y) | 0xFF000000u)
+          << "at " << x << ", " << y;
+}
+
+TEST(SurfaceCopy, UnscaledCopiesGiveQPaintersPicture) {
+  Rows fragmented;
+  for (int y = 0; y < 5; ++y) fragmented.push_back(y % 2 ? "AKAKAKAKAKAKAKA" : "KAKAKAKAKAKAKAK");
+  struct SourceKind {
+    const char *Name;
+    const Rows &Letters;
+    bool Transparent;
+  } kinds[] = {{"keyed", kStrip, true}, {"opaque", kStrip, false}, {"fragmented", fragmented, true}};
+  for (const SourceKind &kind : kinds) {
+    auto source = LetterSurface(kind.Letters, kind.Transparent);
+    QImage reference = ReferenceSource(kind.Letters, kind.Transparent);
+    for (const UnscaledCase &c : kUnscaledCases) {
+      SCOPED_TRACE(std::string(kind.Name) + ": " + c.Name);
+      auto target = PatternSurface();
+      QImage expected = ReferenceCopy(*target, c, reference);
+      target->SetClipRect(c.Clip);
+      EXPECT_TRUE(target->Copy(c.X, c.Y, c.Source, *source, true, 1, 1));
+      ExpectSamePixels(target->Image(), expected);
+    }
+  }
+}
+
+// A source drawn on after a copy is copied with its new pixels, key colour included.
+TEST(SurfaceCopy, UnscaledCopiesFollowChangesOfTheSource) {
+  auto source = LetterSurface(kStrip, true);
+  auto target = PatternSurface();
+  target->CopyAll(0, 0, *source, true, 1, 1);
+  QPainter *canvas = source->OpenCanvas();
+  canvas->fillRect(0, 0, 2, 2, QColor(0, 0, 255));    // 'C' over key
+  canvas->fillRect(5, 3, 3, 1, QColor(255, 0, 255));  // key over 'B'
+  source->CloseCanvas();
+  Rows changed = kStrip;
+  changed[0].replace(0, 2, "CC");
+  changed[1].replace(0, 2, "CC");
+  changed[3].replace(5, 3, "KKK");
+  auto expected = PatternSurface();
+  expected->CopyAll(0, 0, *LetterSurface(kStrip, true), true, 1, 1);
+  QImage after = ReferenceCopy(*expected, {"", 0, 0, {0, 0, 15, 5}, kWhole},
+                               ReferenceSource(changed, true));
+  target->CopyAll(0, 0, *source, true, 1, 1);
+  ExpectSamePixels(target->Image(), after);
+}
+
 TEST(SurfaceFill, FillsEverythingWithTheColourValue) {
   DDSurface surface(3, 2);
   surface.SetClipRect({1, 0, 2, 1});

@@ -1,6 +1,7 @@
 #include "graphics/Graphics_DDraw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Support_Math.h"
@@ -103,6 +104,7 @@ void DDSurface::EndPainter() {
 
 // Opened once and kept between copies: beginning a painter costs more than a small copy.
 QPainter *DDSurface::Painter() {
+  Changed();
   if (!painter_) {
     MakeOpaque();
     painter_ = std::make_unique<QPainter>(&image_);
@@ -119,6 +121,7 @@ void DDSurface::MakeOpaque() {
   }
   image_.reinterpretAsFormat(QImage::Format_RGB32);
   keyed_ = false;
+  Changed();
 }
 
 const QImage &DDSurface::SourceImage() {
@@ -132,6 +135,7 @@ const QImage &DDSurface::SourceImage() {
     }
     image_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     keyed_ = true;
+    Changed();
   }
   return image_;
 }
@@ -142,6 +146,7 @@ bool DDSurface::Fill(uint32_t color) {
   // Every pixel is overwritten, so the keyed form needs no conversion back.
   image_.reinterpretAsFormat(QImage::Format_RGB32);
   keyed_ = false;
+  Changed();
   image_.fill(ToPixel(color));
   return true;
 }
@@ -173,6 +178,14 @@ bool DDSurface::Copy(int32_t x, int32_t y, const SurfaceRect &rect, DDSurface &s
   if (!Cut(d, r, {0, 0, width_, height_}, sx, sy)) return true;
   if (!Inside(r, source.width_, source.height_)) return true;
 
+  if (sx == 1 && sy == 1 && &source != this) {
+    source.SourceImage();
+    if (!source.transparent_ || source.OpaqueRuns()) {
+      CopyUnscaled(int32_t(d.Left), int32_t(d.Top), int32_t(r.Left), int32_t(r.Top),
+                   int32_t(r.Right - r.Left), int32_t(r.Bottom - r.Top), source);
+      return true;
+    }
+  }
   QImage held;  // a copy within one surface reads the pixels as they were before it
   const QImage *from = &source.SourceImage();
   if (&source == this) {
@@ -187,6 +200,75 @@ bool DDSurface::Copy(int32_t x, int32_t y, const SurfaceRect &rect, DDSurface &s
   else
     painter->drawImage(ToQRect(d), *from, ToQRect(r));
   return true;
+}
+
+// Fragmented pictures (more runs than one per eight pixels) are left to QPainter, so that the
+// runs never take more memory than a quarter of the pixels.
+bool DDSurface::OpaqueRuns() {
+  if (runsKnown_) return runsUsable_;
+  runsKnown_ = true;
+  runsUsable_ = false;
+  const size_t limit = size_t(width_) * size_t(height_) / 8 + size_t(height_);
+  runs_.clear();
+  rowRuns_.assign(size_t(height_) + 1, 0);
+  for (int32_t y = 0; y < height_; ++y) {
+    rowRuns_[size_t(y)] = uint32_t(runs_.size());
+    const auto *row = reinterpret_cast<const QRgb *>(image_.constScanLine(y));
+    for (int32_t x = 0; x < width_;) {
+      while (x < width_ && qAlpha(row[x]) == 0) ++x;
+      if (x == width_) break;
+      int32_t start = x;
+      while (x < width_ && qAlpha(row[x]) != 0) ++x;
+      runs_.push_back({start, x});
+      if (runs_.size() > limit) {
+        runs_.clear();
+        runs_.shrink_to_fit();
+        rowRuns_.clear();
+        rowRuns_.shrink_to_fit();
+        return false;
+      }
+    }
+  }
+  rowRuns_[size_t(height_)] = uint32_t(runs_.size());
+  runsUsable_ = true;
+  return true;
+}
+
+// The rectangles lie inside both surfaces, and the source is in its source form (with its
+// runs when transparent). Pixels of the keyed form are opaque with alpha 255, which is what
+// QPainter writes for them, and those at alpha 0 leave the destination as it was.
+void DDSurface::CopyUnscaled(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width,
+                             int32_t height, DDSurface &source) {
+  // A canvas may have left a clip, a transformation or another composition mode behind; a
+  // painter kept for copies holds no pixels of its own and may stay.
+  if (canvasOpen_) EndPainter();
+  MakeOpaque();
+  Changed();
+  const QImage &from = source.image_;
+  const qsizetype toStride = image_.bytesPerLine(), fromStride = from.bytesPerLine();
+  uchar *to = image_.bits() + qsizetype(y) * toStride + qsizetype(x) * 4;
+  const uchar *start = from.constBits() + qsizetype(top) * fromStride;
+  if (!source.transparent_) {
+    for (int32_t j = 0; j < height; ++j)
+      std::memcpy(to + j * toStride, start + j * fromStride + qsizetype(left) * 4,
+                  size_t(width) * 4);
+    return;
+  }
+  // Held in locals: the copies could alias the vectors' fields as far as the compiler knows.
+  const Run *runs = source.runs_.data();
+  const uint32_t *rowRuns = source.rowRuns_.data() + top;
+  const int32_t right = left + width;
+  for (int32_t j = 0; j < height; ++j) {
+    const Run *run = runs + rowRuns[j], *end = runs + rowRuns[j + 1];
+    // A row of a strip holds a few runs per image: a walk finds the first one soonest.
+    while (run != end && run->End <= left) ++run;
+    uchar *toRow = to + j * toStride - qsizetype(left) * 4;
+    const uchar *fromRow = start + j * fromStride;
+    for (; run != end && run->Start < right; ++run) {
+      int32_t a = std::max(run->Start, left), b = std::min(run->End, right);
+      std::memcpy(toRow + qsizetype(a) * 4, fromRow + qsizetype(a) * 4, size_t(b - a) * 4);
+    }
+  }
 }
 
 bool DDSurface::CopyAll(int32_t x, int32_t y, DDSurface &source, bool clip, double sx, double sy) {
@@ -222,6 +304,7 @@ bool DDSurface::CopyTranslucent(int32_t x, int32_t y, double alpha, const Surfac
 
   EndPainter();
   MakeOpaque();
+  Changed();
   std::vector<int64_t> columns;
   for (int64_t dx = area.Left; dx < area.Right; ++dx) columns.push_back(sourceX(dx - x));
   for (int64_t dy = area.Top; dy < area.Bottom; ++dy) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // A rectangle in pixels; right and bottom are one past the last column and row.
 struct SurfaceRect {
@@ -17,6 +18,10 @@ struct SurfaceRect {
 // premultiplied ARGB with the key colour's pixels at alpha 0, so that QPainter skips them
 // in its own blending code. The flip costs one pass over the pixels and happens only when
 // the surface changes role, which for image caches is once.
+//
+// Unscaled copies, the bulk of every frame, bypass QPainter: a source keeps, until it is
+// drawn on again, the runs of its opaque pixels row by row, and a copy moves those runs
+// with memcpy. The pixels come out as QPainter's would put them.
 class DDSurface {
  public:
   // Sides beyond these (or an empty side) leave the surface empty: every operation on it
@@ -72,6 +77,13 @@ class DDSurface {
   QPainter *Painter();
   void MakeOpaque();
   const QImage &SourceImage();
+  // The pixels may have changed: the opaque runs are out of date.
+  void Changed() { runsKnown_ = false; }
+  // The runs of the source form, made when needed; false when they are too fragmented to
+  // be worth keeping.
+  bool OpaqueRuns();
+  void CopyUnscaled(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width,
+                    int32_t height, DDSurface &source);
 
   int32_t width_ = 0, height_ = 0;
   bool transparent_ = false;
@@ -83,4 +95,12 @@ class DDSurface {
   // Declared after the image so that it ends before the image goes.
   std::unique_ptr<QPainter> painter_;
   bool canvasOpen_ = false;
+  // Opaque runs [Start, End) of the source form, row y's from rowRuns_[y] to rowRuns_[y + 1].
+  struct Run {
+    int32_t Start, End;
+  };
+  std::vector<Run> runs_;
+  std::vector<uint32_t> rowRuns_;
+  bool runsKnown_ = false;
+  bool runsUsable_ = false;
 };

@@ -1,6 +1,7 @@
 #include "resources/Object_Class.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 bool CAction::Load(CStream &stream) {
@@ -120,8 +121,7 @@ class EventSearch {
   FoundEvent Find(int object, int number) {
     if (!objects_.Exists(object)) return {};
     std::pair<int, int> pair{object, number};
-    if (std::find(tried_.begin(), tried_.end(), pair) != tried_.end()) return {};
-    tried_.push_back(pair);
+    if (Tried(pair)) return {};
     if (const CEvent *own = objects_.Get(object)->OwnEvent(kind_, number))
       return {own, object, number};
     int parent = objects_.Get(object)->ParentIndex;
@@ -137,9 +137,26 @@ class EventSearch {
   }
 
  private:
+  // Marks the pair tried; true when it was already. Most searches end at the first object, so
+  // the first pairs are kept without allocating: every event performed starts a search.
+  bool Tried(const std::pair<int, int> &pair) {
+    auto first = firstTried_.begin(), last = first + std::min(count_, firstTried_.size());
+    if (std::find(first, last, pair) != last ||
+        std::find(moreTried_.begin(), moreTried_.end(), pair) != moreTried_.end())
+      return true;
+    if (count_ < firstTried_.size())
+      firstTried_[count_] = pair;
+    else
+      moreTried_.push_back(pair);
+    ++count_;
+    return false;
+  }
+
   const CObjectList &objects_;
   int kind_;
-  std::vector<std::pair<int, int>> tried_;
+  std::array<std::pair<int, int>, 8> firstTried_;
+  size_t count_ = 0;
+  std::vector<std::pair<int, int>> moreTried_;
 };
 
 }  // namespace
