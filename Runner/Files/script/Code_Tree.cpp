@@ -111,6 +111,7 @@ void Run(const TreeStatement &statement, Acode &state) {
     return;
   }
   --budget;
+  CheckInterrupt();
   statement.Execute(state);
 }
 
