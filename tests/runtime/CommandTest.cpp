@@ -32,7 +32,7 @@ TEST_F(Commands, PreciseBounceAtSpeedZeroTurnsRound) {
   CInstance *mover = Add(1, 100, 100);
   mover->SetDirection(30);
   MoveBounce(*mover, true, false);
-  EXPECT_EQ(mover->direction, 210);
+  EXPECT_EQ(mover->Direction(), 210);
 }
 
 TEST_F(Commands, FindSkipsMarkedInstancesAndCountsLiveOnes) {

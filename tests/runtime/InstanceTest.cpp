@@ -15,8 +15,8 @@ TEST_F(Instances, SpeedsGiveDirectionAndSpeed) {
     CInstance instance;
     instance.SetHSpeed(c.H);
     instance.SetVSpeed(c.V);
-    EXPECT_NEAR(instance.direction, c.Direction, 1e-12) << c.H << "," << c.V;
-    EXPECT_DOUBLE_EQ(instance.speed, c.Speed);
+    EXPECT_NEAR(instance.Direction(), c.Direction, 1e-12) << c.H << "," << c.V;
+    EXPECT_DOUBLE_EQ(instance.Speed(), c.Speed);
   }
 }
 
@@ -25,7 +25,7 @@ TEST_F(Instances, DirectionIsKeptWithinAFullTurnAndMovesTheSpeeds) {
   instance.SetSpeed(2);
   for (auto [given, kept] : {std::pair{-90.0, 270.0}, {720.0, 0.0}, {725.0, 5.0}, {-360.0, 0.0}}) {
     instance.SetDirection(given);
-    EXPECT_EQ(instance.direction, kept) << given;
+    EXPECT_EQ(instance.Direction(), kept) << given;
   }
   instance.SetDirection(90);
   EXPECT_NEAR(instance.hspeed, 0, 1e-15);
@@ -33,6 +33,22 @@ TEST_F(Instances, DirectionIsKeptWithinAFullTurnAndMovesTheSpeeds) {
   // A negative speed moves against the direction.
   instance.SetSpeed(-1);
   EXPECT_DOUBLE_EQ(instance.vspeed, 1);
+}
+
+// The polar pair is worked out only when read; setting it to what the speeds already give
+// must still change nothing (a new angle would bring rounding into the speeds).
+TEST_F(Instances, SettingTheDirectionTheSpeedsGiveLeavesThemExact) {
+  CInstance instance;
+  instance.SetVSpeed(-3);
+  instance.SetDirection(90);
+  instance.SetSpeed(3);
+  EXPECT_EQ(instance.hspeed, 0);
+  EXPECT_EQ(instance.vspeed, -3);
+  instance.SetHSpeed(4);
+  instance.SetVSpeed(0);
+  instance.SetDirection(0);
+  EXPECT_EQ(instance.Speed(), 4);
+  EXPECT_EQ(instance.vspeed, 0);
 }
 
 TEST_F(Instances, FrictionStopsWithoutTurningAndGravityAddsMotion) {
@@ -43,7 +59,7 @@ TEST_F(Instances, FrictionStopsWithoutTurningAndGravityAddsMotion) {
     std::vector<double> seen;
     for (int i = 0; i < steps; ++i) {
       instance.ApplyFrictionAndGravity();
-      seen.push_back(instance.speed);
+      seen.push_back(instance.Speed());
     }
     return seen;
   };
@@ -56,8 +72,8 @@ TEST_F(Instances, FrictionStopsWithoutTurningAndGravityAddsMotion) {
   falling.gravity = 0.5;
   falling.ApplyFrictionAndGravity();
   EXPECT_NEAR(falling.vspeed, 0.5, 1e-15);
-  EXPECT_NEAR(falling.speed, 0.5, 1e-15);
-  EXPECT_NEAR(falling.direction, 270, 1e-12);
+  EXPECT_NEAR(falling.Speed(), 0.5, 1e-15);
+  EXPECT_NEAR(falling.Direction(), 270, 1e-12);
 }
 
 TEST_F(Instances, BoundingBoxFollowsPositionScaleSpriteAndMask) {

@@ -117,7 +117,8 @@ void CInstance::Create(int32_t newId, int32_t object, double newX, double newY) 
   image_scale = 1;
   xstart = xprevious = newX;
   ystart = yprevious = newY;
-  direction = speed = hspeed = vspeed = friction = gravity = 0;
+  SetMotionAsStored(0, 0, 0, 0);
+  friction = gravity = 0;
   gravity_direction = 270;
   alarm.fill(-1);
   LocalVars.Clear();
@@ -167,16 +168,37 @@ void CInstance::SetPosition(double newX, double newY) {
   ComputeBoundingBox();
 }
 
+double CInstance::Direction() const {
+  WorkOutPolar();
+  return direction_;
+}
+
+double CInstance::Speed() const {
+  WorkOutPolar();
+  return speed_;
+}
+
 void CInstance::SetDirection(double value) {
-  if (value == direction) return;
-  direction = Wrap360(value);
+  WorkOutPolar();
+  if (value == direction_) return;
+  direction_ = Wrap360(value);
   SpeedsFromDirection();
 }
 
 void CInstance::SetSpeed(double value) {
-  if (value == speed) return;
-  speed = value;
+  WorkOutPolar();
+  if (value == speed_) return;
+  speed_ = value;
   SpeedsFromDirection();
+}
+
+void CInstance::SetMotionAsStored(double newDirection, double newSpeed, double newH,
+                                  double newV) {
+  direction_ = newDirection;
+  speed_ = newSpeed;
+  hspeed = newH;
+  vspeed = newV;
+  polarOutdated_ = false;
 }
 
 void CInstance::SetHSpeed(double value) {
@@ -198,23 +220,33 @@ void CInstance::AddMotion(double towards, double amount) {
 }
 
 void CInstance::SpeedsFromDirection() {
-  hspeed = std::cos(direction * Pi / 180) * speed;
-  vspeed = -std::sin(direction * Pi / 180) * speed;
+  hspeed = std::cos(direction_ * Pi / 180) * speed_;
+  vspeed = -std::sin(direction_ * Pi / 180) * speed_;
 }
 
+// Only the speeds change the polar pair while it lags, so working it out late gives what
+// working it out at once would have.
 void CInstance::DirectionFromSpeeds() {
+  polarOutdated_ = true;
+}
+
+void CInstance::WorkOutPolar() const {
+  if (!polarOutdated_) return;
+  polarOutdated_ = false;
+  double direction;
   if (hspeed == 0) {
     direction = vspeed > 0 ? 270 : vspeed < 0 ? 90 : 0;
   } else {
     double a = std::atan2(vspeed, hspeed) * 180 / Pi;
     direction = a > 0 ? 360 - a : -a;
   }
-  direction = Wrap360(direction);
-  speed = std::sqrt(hspeed * hspeed + vspeed * vspeed);
+  direction_ = Wrap360(direction);
+  speed_ = std::sqrt(hspeed * hspeed + vspeed * vspeed);
 }
 
 void CInstance::ApplyFrictionAndGravity() {
   if (friction != 0) {
+    double speed = Speed();
     double c = speed > 0 ? speed - friction : speed + friction;
     // Friction stops an instance; it never turns it round.
     if ((speed > 0 && c < 0) || (speed < 0 && c > 0))

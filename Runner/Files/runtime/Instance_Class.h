@@ -13,8 +13,9 @@ constexpr int AlarmCount = 8;
 constexpr int32_t NoBoundingBox = -100000;
 
 // One live thing in a room, made from an object. The built-in instance variables of the
-// language are its fields; the motion fields are kept consistent only through the setters
-// (a plain write of `hspeed` leaves `direction` and `speed` as they were).
+// language are its fields; the motion fields are kept consistent only through the setters.
+// `direction` and `speed` follow a change of the speeds only when next read: most steps
+// change `vspeed` or `hspeed` and never look at them, and the angle is dear to work out.
 class CInstance : public CScriptInstance {
  public:
   int32_t id = 0;
@@ -30,8 +31,6 @@ class CInstance : public CScriptInstance {
   double x = 0, y = 0;
   double xstart = 0, ystart = 0;
   double xprevious = 0, yprevious = 0;
-  double direction = 0;
-  double speed = 0;
   double friction = 0;
   double gravity_direction = 270;
   double gravity = 0;
@@ -57,8 +56,12 @@ class CInstance : public CScriptInstance {
   void SetMask(int32_t sprite);
   void SetScale(double scale);
   void SetPosition(double newX, double newY);
+  double Direction() const;
+  double Speed() const;
   void SetDirection(double value);
   void SetSpeed(double value);
+  // All four motion fields as stored, with no consistency enforced (a saved game's).
+  void SetMotionAsStored(double newDirection, double newSpeed, double newH, double newV);
   void SetHSpeed(double value);
   void SetVSpeed(double value);
   void AddMotion(double towards, double amount);
@@ -78,6 +81,11 @@ class CInstance : public CScriptInstance {
  private:
   void SpeedsFromDirection();
   void DirectionFromSpeeds();
+  void WorkOutPolar() const;
+
+  mutable double direction_ = 0;
+  mutable double speed_ = 0;
+  mutable bool polarOutdated_ = false;  // direction_ and speed_ lag behind the speeds
 };
 
 // While a list is given, every instance whose bounding box is recomputed is appended to it

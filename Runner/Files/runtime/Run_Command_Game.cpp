@@ -139,9 +139,9 @@ void MoveBounce(CInstance &instance, bool precise, bool againstAll) {
   if (!test(instance.x, instance.y)) instance.SetPosition(instance.xprevious, instance.yprevious);
   double x0 = instance.x, y0 = instance.y;
   if (precise) {
-    instance.SetDirection(10 * RoundHalfEven(instance.direction / 10));
-    double start = instance.direction;
-    double speed = instance.speed;
+    instance.SetDirection(10 * RoundHalfEven(instance.Direction() / 10));
+    double start = instance.Direction();
+    double speed = instance.Speed();
     auto freeTowards = [&](double d) { return test(x0 + Cosine(d) * speed, y0 - Sine(d) * speed); };
     double d1 = start, d2 = start;
     for (int i = 0; i < 35; ++i) {

@@ -40,7 +40,7 @@ void WriteInstance(CStream &stream, const CInstance &instance) {
   stream.WriteBool(instance.Precise);
   for (double value :
        {instance.x, instance.y, instance.xstart, instance.ystart, instance.xprevious,
-        instance.yprevious, instance.direction, instance.speed, instance.friction,
+        instance.yprevious, instance.Direction(), instance.Speed(), instance.friction,
         instance.gravity_direction, instance.gravity, instance.hspeed, instance.vspeed})
     stream.WriteReal(value);
   for (int32_t edge :
@@ -77,9 +77,13 @@ std::unique_ptr<CInstance> ReadInstance(CStream &stream) {
   i.depth = stream.ReadReal();
   i.Precise = stream.ReadBool();
   for (double *field :
-       {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious, &i.direction, &i.speed,
-        &i.friction, &i.gravity_direction, &i.gravity, &i.hspeed, &i.vspeed})
+       {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious})
     *field = stream.ReadReal();
+  double direction = stream.ReadReal(), speed = stream.ReadReal();
+  for (double *field : {&i.friction, &i.gravity_direction, &i.gravity})
+    *field = stream.ReadReal();
+  double h = stream.ReadReal();
+  i.SetMotionAsStored(direction, speed, h, stream.ReadReal());
   for (int32_t *edge : {&i.bbox_left, &i.bbox_right, &i.bbox_top, &i.bbox_bottom})
     *edge = stream.ReadInt();
   i.visible = stream.ReadBool();

@@ -271,8 +271,8 @@ void RegisterInstanceVariables() {
   Local("ystart", SELF_GET(self->ystart), SELF_SET(self->ystart = value.Real));
   Local("hspeed", SELF_GET(self->hspeed), SELF_SET(self->SetHSpeed(value.Real)));
   Local("vspeed", SELF_GET(self->vspeed), SELF_SET(self->SetVSpeed(value.Real)));
-  Local("direction", SELF_GET(self->direction), SELF_SET(self->SetDirection(value.Real)));
-  Local("speed", SELF_GET(self->speed), SELF_SET(self->SetSpeed(value.Real)));
+  Local("direction", SELF_GET(self->Direction()), SELF_SET(self->SetDirection(value.Real)));
+  Local("speed", SELF_GET(self->Speed()), SELF_SET(self->SetSpeed(value.Real)));
   Local("friction", SELF_GET(self->friction), SELF_SET(self->friction = value.Real));
   Local("gravity", SELF_GET(self->gravity), SELF_SET(self->gravity = value.Real));
   Local("gravity_direction", SELF_GET(self->gravity_direction),
