@@ -31,36 +31,45 @@ ArgumentArray &ArgumentSlots() {
 RValue &ArgumentSlotToWrite(int index) {
   ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
   RValue &slot = ScriptState().Arguments[size_t(index)];
-  if (keep.Calls > 0 && !(keep.KeptSlots & (1u << index))) {
-    keep.KeptSlots |= 1u << index;
-    keep.Kept.emplace_back(index, slot);
-  }
+  if (keep.Calls > 0 && keep.Innermost) keep.Innermost->Keep(index, slot);
   return slot;
 }
 
-ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) {
+template <class Fill>
+void ArgumentCallScope::Begin(int count, Fill fill) {
   ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
   ArgumentArray &slots = ScriptState().Arguments;
-  kept_ = keep.Kept.size();
-  keptSlots_ = keep.KeptSlots;
-  keep.KeptSlots = 0;
+  outer_ = keep.Innermost;
+  keep.Innermost = this;
   ++keep.Calls;
   for (int i = 0; i < count && i < ArgumentCount; ++i) {
-    keep.KeptSlots |= 1u << i;
-    keep.Kept.emplace_back(i, std::move(slots[size_t(i)]));
-    slots[size_t(i)] = arguments[i];
+    kept_ |= 1u << i;
+    new (Saved(i)) RValue(std::move(slots[size_t(i)]));
+    fill(slots[size_t(i)], i);
   }
+}
+
+ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) {
+  Begin(count, [arguments](RValue &slot, int i) { slot = arguments[i]; });
+}
+
+ArgumentCallScope::ArgumentCallScope(TakingArguments, RValue *arguments, int count) {
+  Begin(count, [arguments](RValue &slot, int i) { slot = std::move(arguments[i]); });
 }
 
 ArgumentCallScope::~ArgumentCallScope() {
   ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
   ArgumentArray &slots = ScriptState().Arguments;
-  if (keep.Calls == 0) return;  // the language state was started afresh during the call
-  while (keep.Kept.size() > kept_) {
-    slots[size_t(keep.Kept.back().first)] = std::move(keep.Kept.back().second);
-    keep.Kept.pop_back();
+  // Calls at 0: the language state was started afresh during the call, and its slots are
+  // not this call's to put back.
+  bool restore = keep.Calls > 0;
+  for (int i = 0; kept_ >> i; ++i) {
+    if (!(kept_ & (1u << i))) continue;
+    if (restore) slots[size_t(i)] = std::move(*Saved(i));
+    Saved(i)->~RValue();
   }
-  keep.KeptSlots = keptSlots_;
+  if (!restore) return;
+  keep.Innermost = outer_;
   --keep.Calls;
 }
 
