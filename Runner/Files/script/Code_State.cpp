@@ -35,44 +35,6 @@ RValue &ArgumentSlotToWrite(int index) {
   return slot;
 }
 
-template <class Fill>
-void ArgumentCallScope::Begin(int count, Fill fill) {
-  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
-  ArgumentArray &slots = ScriptState().Arguments;
-  outer_ = keep.Innermost;
-  keep.Innermost = this;
-  ++keep.Calls;
-  for (int i = 0; i < count && i < ArgumentCount; ++i) {
-    kept_ |= 1u << i;
-    new (Saved(i)) RValue(std::move(slots[size_t(i)]));
-    fill(slots[size_t(i)], i);
-  }
-}
-
-ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) {
-  Begin(count, [arguments](RValue &slot, int i) { slot = arguments[i]; });
-}
-
-ArgumentCallScope::ArgumentCallScope(TakingArguments, RValue *arguments, int count) {
-  Begin(count, [arguments](RValue &slot, int i) { slot = std::move(arguments[i]); });
-}
-
-ArgumentCallScope::~ArgumentCallScope() {
-  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
-  ArgumentArray &slots = ScriptState().Arguments;
-  // Calls at 0: the language state was started afresh during the call, and its slots are
-  // not this call's to put back.
-  bool restore = keep.Calls > 0;
-  for (int i = 0; kept_ >> i; ++i) {
-    if (!(kept_ & (1u << i))) continue;
-    if (restore) slots[size_t(i)] = std::move(*Saved(i));
-    Saved(i)->~RValue();
-  }
-  if (!restore) return;
-  keep.Innermost = outer_;
-  --keep.Calls;
-}
-
 CVariableList &GlobalVariables() {
   return ScriptState().Globals;
 }

@@ -139,5 +139,44 @@ class ArgumentCallScope {
   uint32_t kept_ = 0;  // one bit per slot set aside
   alignas(RValue) unsigned char saved_[sizeof(RValue) * ArgumentCount];
 };
+// Inline: a script call is made of little else.
+template <class Fill>
+inline void ArgumentCallScope::Begin(int count, Fill fill) {
+  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
+  ArgumentArray &values = ScriptState().Arguments;
+  outer_ = keep.Innermost;
+  keep.Innermost = this;
+  ++keep.Calls;
+  for (int i = 0; i < count && i < ArgumentCount; ++i) {
+    kept_ |= 1u << i;
+    new (Saved(i)) RValue(std::move(values[size_t(i)]));
+    fill(values[size_t(i)], i);
+  }
+}
+
+inline ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) {
+  Begin(count, [arguments](RValue &slot, int i) { slot = arguments[i]; });
+}
+
+inline ArgumentCallScope::ArgumentCallScope(TakingArguments, RValue *arguments, int count) {
+  Begin(count, [arguments](RValue &slot, int i) { slot = std::move(arguments[i]); });
+}
+
+inline ArgumentCallScope::~ArgumentCallScope() {
+  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
+  ArgumentArray &values = ScriptState().Arguments;
+  // Calls at 0: the language state was started afresh during the call, and its slots are
+  // not this call's to put back.
+  bool restore = keep.Calls > 0;
+  for (int i = 0; kept_ >> i; ++i) {
+    if (!(kept_ & (1u << i))) continue;
+    if (restore) values[size_t(i)] = std::move(*Saved(i));
+    Saved(i)->~RValue();
+  }
+  if (!restore) return;
+  keep.Innermost = outer_;
+  --keep.Calls;
+}
+
 // The global variable list.
 CVariableList &GlobalVariables();

@@ -59,14 +59,33 @@ inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
              : &zeroValue;
 }
 
+inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state);
+
+// The place a plain name, or a name with an index read in place, means; false when it is
+// neither or the index is no real.
+inline bool PlaceQuickly(const TreeExpression &node, Acode &state, VariablePlace &place) {
+  if (node.Form == ExpressionForm::Variable) {
+    const auto &variable = static_cast<const VariableNode &>(node);
+    place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
+    return true;
+  }
+  if (node.Form != ExpressionForm::Indexed) return false;
+  const auto &indexed = static_cast<const IndexedNode &>(node);
+  const RValue *index = ReadQuickly(*indexed.IndexValue, state);
+  if (!index || !index->IsReal()) return false;
+  place = {OwnerNotGiven, indexed.Id, RealToInt(index->Real), &indexed.Hint};
+  return true;
+}
+
 // A constant, an argument slot or an element of the running instance's own variable, read
 // in place; null for anything else.
 inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
   if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
-  if (node.Form != ExpressionForm::Variable) return nullptr;
-  const auto &variable = static_cast<const VariableNode &>(node);
-  if (variable.Slot) return variable.Slot;
-  return ReadOwn(state, {OwnerNotGiven, variable.Id, 0, &variable.Hint});
+  if (node.Form == ExpressionForm::Variable) {
+    if (const RValue *slot = static_cast<const VariableNode &>(node).Slot) return slot;
+  }
+  VariablePlace place;
+  return PlaceQuickly(node, state, place) ? ReadOwn(state, place) : nullptr;
 }
 
 // Reads an element as the walker's Dereference does, the running instance's own variable
@@ -341,12 +360,12 @@ inline bool CombineReals(int32_t op, RValue &current, const RValue &value) {
 void AssignNode::Execute(Acode &state) const {
   // The commonest statement, an existing variable of the running instance given a value
   // read in place, without the general steps; anything else, or any doubt, goes on below.
-  if (Op != 0 && Target->Form == ExpressionForm::Variable && state.Self) {
-    const auto &target = static_cast<const VariableNode &>(*Target);
-    const RValue *value = IsBuiltInVariableId(target.Id) ? nullptr : ReadQuickly(*Assigned, state);
-    CVariable *own = value ? state.Self->LocalVars.Find(target.Id, target.Hint) : nullptr;
-    if (own && !own->Values.empty()) {
-      RValue &current = own->Values[0];
+  VariablePlace place;
+  if (Op != 0 && state.Self && PlaceQuickly(*Target, state, place)) {
+    const RValue *value = IsBuiltInVariableId(place.Id) ? nullptr : ReadQuickly(*Assigned, state);
+    CVariable *own = value ? FindOwn(*state.Self, place) : nullptr;
+    if (own && place.Index >= 0 && size_t(place.Index) < own->Values.size()) {
+      RValue &current = own->Values[size_t(place.Index)];
       if (Op == TokenAssign) {
         state.Cursor = At;
         CopyInto(current, value);

@@ -24,7 +24,7 @@ struct VariablePlace {
 // that step, so that an error here has the walker's line, column and line text.
 
 // The two commonest nodes are known by their form and taken without a virtual call.
-enum class ExpressionForm : uint8_t { Other, Constant, Variable, Binary };
+enum class ExpressionForm : uint8_t { Other, Constant, Variable, Indexed, Binary };
 
 class TreeExpression {
  public:
@@ -80,7 +80,7 @@ struct VariableNode final : TreeExpression {
 };
 
 struct IndexedNode final : TreeExpression {
-  IndexedNode() : TreeExpression(true) {}
+  IndexedNode() : TreeExpression(true, ExpressionForm::Indexed) {}
   bool Locate(Acode &state, VariablePlace &place) const override;
   int32_t Id = 0;
   mutable int32_t Hint = 0;
