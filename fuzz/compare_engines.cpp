@@ -48,6 +48,7 @@ class WatchingHost : public IScriptHost {
                  const RValue *arguments, int count, RValue &result) override {
     return host_.RunScript(index, self, other, arguments, count, result);
   }
+  const CCode *ScriptCode(int32_t index) override { return host_.ScriptCode(index); }
   void ReportError(const std::string &message, bool fatal) override {
     StackLimited = StackLimited || fatal ||
                    message.find(NestingTooDeepMessage) != std::string::npos ||

@@ -131,6 +131,37 @@ TEST(Variables, AnIdReadTwiceFindsTheFirst) {
   }
 }
 
+// A hint is only where to look first: one left by another list, by a list that has grown
+// past its index, or by another name still finds the right variable, or none.
+TEST(Variables, AHintNeverFindsAnotherVariable) {
+  CVariableList small, large;
+  for (int32_t i = 0; i < 3; ++i) small.Set(100000 + i, 0, RValue(double(i)));
+  for (int32_t i = 0; i < 20; ++i) large.Set(100020 - i, 0, RValue(double(100 + i)));
+  struct Case {
+    CVariableList *List;
+    int32_t Id, Hint;
+    double Expected;  // -1: not found
+  };
+  const Case cases[] = {
+      {&small, 100002, 2, 2},  {&small, 100002, 0, 2},     {&small, 100001, 99, 1},
+      {&small, 100001, -5, 1}, {&small, 100010, 1, -1},    {&large, 100002, 2, 118},
+      {&large, 100020, 19, 100}, {&large, 100000, 0, -1},
+  };
+  for (const Case &c : cases) {
+    int32_t hint = c.Hint;
+    CVariable *found = c.List->Find(c.Id, hint);
+    if (c.Expected < 0) {
+      EXPECT_EQ(found, nullptr) << c.Id;
+      EXPECT_EQ(hint, c.Hint) << c.Id;
+      continue;
+    }
+    ASSERT_NE(found, nullptr) << c.Id;
+    EXPECT_EQ(found->NameId, c.Id);
+    EXPECT_EQ(found->Values[0].Real, c.Expected);
+    EXPECT_EQ(c.List->Find(c.Id, hint), found) << "the hint left behind leads to it";
+  }
+}
+
 TEST(Variables, AVariableWithoutElementsReadsZero) {
   CStream out;
   out.WriteInt(400);

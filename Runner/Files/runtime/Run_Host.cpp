@@ -57,6 +57,10 @@ class CGameHost : public IScriptHost {
                  const RValue *arguments, int count, RValue &result) override {
     return ::RunScript(index, self, other, arguments, count, result);
   }
+  const CCode *ScriptCode(int32_t index) override {
+    const CScript *script = CurrentGame().Scripts.Get(index);
+    return script ? script->Code.get() : nullptr;
+  }
 
   // Names the running event and action; the player aborts the game (Stop) or ignores the
   // error. Nothing happens when no game runs, and in exclusive mode the game stops
@@ -95,7 +99,6 @@ bool RunScript(int index, CScriptInstance *self, CScriptInstance *other, const R
                int count, RValue &result) {
   const CScript *script = CurrentGame().Scripts.Get(index);
   if (!script) return false;
-  ArgumentCallScope call(arguments, count);
-  result = script->Code ? script->Code->Run(self, other) : RValue();
+  result = script->Code ? RunScriptCode(*script->Code, self, other, arguments, count) : RValue();
   return true;
 }

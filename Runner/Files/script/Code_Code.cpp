@@ -7,6 +7,7 @@
 #include "script/Code_Execute.h"
 #include "script/Code_Host.h"
 #include "script/Code_State.h"
+#include "script/Function_Registry.h"
 
 namespace {
 
@@ -75,10 +76,18 @@ std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
 }
 
 RValue CCode::Run(CScriptInstance *self, CScriptInstance *other) const {
-  if (Constant) return Value;
+  RValue result;
+  RunInto(self, other, result);
+  return result;
+}
+
+void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &result) const {
+  if (Constant) {
+    result = Value;
+    return;
+  }
   ScriptStateRecord &script = ScriptState();
   script.LastError.Flag = false;
-  RValue result;
   {
     NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other);
@@ -94,7 +103,22 @@ RValue CCode::Run(CScriptInstance *self, CScriptInstance *other) const {
   // Also set when a script called from here failed: its run reported it already, and
   // the record is reported once more here.
   if (script.LastError.Flag) ReportError(CodeReport(), false);
-  return result;
+}
+
+RValue RunScriptCode(const CCode &code, CScriptInstance *self, CScriptInstance *other,
+                     const RValue *arguments, int count) {
+  ArgumentCallScope call(arguments, count);
+  return code.Run(self, other);
+}
+
+bool CallScriptDirectly(Acode &state, int32_t number, RValue *arguments, int count, RValue &out) {
+  if (CallsNestedTooDeeply(state)) return false;
+  IScriptHost *host = state.Script->Host;
+  const CCode *code = host ? host->ScriptCode(number - FirstScriptFunction) : nullptr;
+  if (!code) return false;
+  ArgumentCallScope call(ArgumentCallScope::Taking, arguments, count);
+  code->RunInto(state.Self, state.Other, out);
+  return true;
 }
 
 RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const {

@@ -29,6 +29,8 @@ class CCode {
   // Runs the code as statements and gives the value of its return (the real 0 without
   // one); an error is reported with the code report.
   RValue Run(CScriptInstance *self, CScriptInstance *other) const;
+  // As Run, the value given in `result`, which the run does not read.
+  void RunInto(CScriptInstance *self, CScriptInstance *other, RValue &result) const;
   // Evaluates the code as one expression, read if it is a variable; tokens after it are
   // ignored. An error is reported with the expression report.
   RValue Evaluate(CScriptInstance *self, CScriptInstance *other) const;
@@ -46,6 +48,11 @@ class CCode {
   mutable std::unique_ptr<CodeTree> statementTree_, expressionTree_;
   mutable bool statementTreeBuilt_ = false, expressionTreeBuilt_ = false;
 };
+
+// Runs a script's code with the arguments in the argument slots, which get their former
+// values back at its end.
+RValue RunScriptCode(const CCode &code, CScriptInstance *self, CScriptInstance *other,
+                     const RValue *arguments, int count);
 
 // "in code at line L:" CR "   " LINE CR CR "at position C: " MESSAGE, from the last error.
 std::string CodeReport();

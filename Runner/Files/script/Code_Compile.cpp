@@ -6,6 +6,7 @@
 
 #include "script/Code_State.h"
 #include "script/Function_Registry.h"
+#include "script/Variable_BuiltIn.h"
 
 namespace {
 
@@ -132,7 +133,12 @@ class Builder {
       case TokenValue: {
         Next();
         if (!token.IsVariable()) return std::make_unique<ConstantNode>(list_.Value(token));
-        if (Kind() != TokenOpenBracket) return std::make_unique<VariableNode>(token.Number);
+        if (Kind() != TokenOpenBracket) {
+          auto node = std::make_unique<VariableNode>(token.Number);
+          // The slots stay where they are for the life of the process.
+          if (IsBuiltInVariableId(token.Number)) node->Slot = ArgumentSlotRead(token.Number, 0);
+          return node;
+        }
         Next();
         auto node = std::make_unique<IndexedNode>();
         node->Id = token.Number;

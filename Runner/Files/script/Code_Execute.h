@@ -108,6 +108,10 @@ void RaiseUnknownVariable(Acode &state, int32_t id);
 // count of a built-in function checked, the nesting limit, the call; `out` gets the result.
 void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
                        RValue &out);
+// As CallWithArguments for a script the host gives the code of, run here without the
+// host's detour, the arguments (made for this call) moved into the slots; false, nothing
+// done, when the call must take the general way (no such code, the nesting limit).
+bool CallScriptDirectly(Acode &state, int32_t number, RValue *arguments, int count, RValue &out);
 // The instances a with statement's target means: `body` runs for each with it as self and
 // the former self as other, which are put back afterwards.
 void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body);

@@ -12,6 +12,8 @@
 // What the language knows of an instance: its own variables and whether it was destroyed.
 // Everything else about it (position, sprite, events) belongs to the game that hosts the
 // language and is reached through built-in variables and functions.
+class CCode;
+
 class CScriptInstance {
  public:
   CVariableList LocalVars;
@@ -64,6 +66,9 @@ class IScriptHost {
   // with `result` untouched, when the index names no script.
   virtual bool RunScript(int32_t index, CScriptInstance *self, CScriptInstance *other,
                          const RValue *arguments, int count, RValue &result) = 0;
+  // The compiled code of a script, for calls that run it themselves exactly as RunScript
+  // would (without the detour through the host); null sends the call through RunScript.
+  virtual const CCode *ScriptCode(int32_t) { return nullptr; }
 
   // Shows an error in game code to the player (message as the code report made it).
   virtual void ReportError(const std::string &message, bool fatal) = 0;

@@ -31,37 +31,8 @@ ArgumentArray &ArgumentSlots() {
 RValue &ArgumentSlotToWrite(int index) {
   ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
   RValue &slot = ScriptState().Arguments[size_t(index)];
-  if (keep.Calls > 0 && !(keep.KeptSlots & (1u << index))) {
-    keep.KeptSlots |= 1u << index;
-    keep.Kept.emplace_back(index, slot);
-  }
+  if (keep.Calls > 0 && keep.Innermost) keep.Innermost->Keep(index, slot);
   return slot;
-}
-
-ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) {
-  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
-  ArgumentArray &slots = ScriptState().Arguments;
-  kept_ = keep.Kept.size();
-  keptSlots_ = keep.KeptSlots;
-  keep.KeptSlots = 0;
-  ++keep.Calls;
-  for (int i = 0; i < count && i < ArgumentCount; ++i) {
-    keep.KeptSlots |= 1u << i;
-    keep.Kept.emplace_back(i, std::move(slots[size_t(i)]));
-    slots[size_t(i)] = arguments[i];
-  }
-}
-
-ArgumentCallScope::~ArgumentCallScope() {
-  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
-  ArgumentArray &slots = ScriptState().Arguments;
-  if (keep.Calls == 0) return;  // the language state was started afresh during the call
-  while (keep.Kept.size() > kept_) {
-    slots[size_t(keep.Kept.back().first)] = std::move(keep.Kept.back().second);
-    keep.Kept.pop_back();
-  }
-  keep.KeptSlots = keptSlots_;
-  --keep.Calls;
 }
 
 CVariableList &GlobalVariables() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -39,13 +40,15 @@ struct NestingRecord {
   uint64_t StatementBudget = UINT64_MAX;
 };
 
-// What the script calls in progress have set aside of the argument slots: a call sets aside
-// the slots it fills, and code that writes a slot during a call sets that slot aside first,
-// so that the call's end puts back exactly what changed without copying all ten.
+class ArgumentCallScope;
+
+// The script calls in progress, as far as the argument slots go: each call sets aside the
+// slots it fills, and code that writes a slot during a call has the innermost call set that
+// slot aside first, so that the call's end puts back exactly what changed without copying
+// all ten.
 struct ArgumentKeepRecord {
-  std::vector<std::pair<int, RValue>> Kept;  // slot and former value, calls stacked
-  uint32_t KeptSlots = 0;                    // of the innermost call, one bit per slot
-  int Calls = 0;                             // calls in progress
+  ArgumentCallScope *Innermost = nullptr;
+  int Calls = 0;  // calls in progress
 };
 
 // How code runs: from its tree of resolved nodes, built once per piece of code, or by the
@@ -105,17 +108,75 @@ ArgumentArray &ArgumentSlots();
 RValue &ArgumentSlotToWrite(int index);
 
 // One script call's use of the argument slots: fills the first `count` from the arguments
-// and, at its end, gives every slot back the value it had before the call.
+// and, at its end, gives every slot back the value it had before the call. What it sets
+// aside lives in the call's own frame, so a call allocates nothing for it.
 class ArgumentCallScope {
  public:
   ArgumentCallScope(const RValue *arguments, int count);
+  // As above, the arguments moved into the slots: the caller made them for this call.
+  enum TakingArguments { Taking };
+  ArgumentCallScope(TakingArguments, RValue *arguments, int count);
   ~ArgumentCallScope();
   ArgumentCallScope(const ArgumentCallScope &) = delete;
   ArgumentCallScope &operator=(const ArgumentCallScope &) = delete;
 
+  // Sets the slot's value aside unless this call already has.
+  void Keep(int index, const RValue &slot) {
+    if (kept_ & (1u << index)) return;
+    kept_ |= 1u << index;
+    new (Saved(index)) RValue(slot);
+  }
+
  private:
-  size_t kept_;
-  uint32_t keptSlots_;
+  RValue *Saved(int index) {
+    return std::launder(reinterpret_cast<RValue *>(saved_ + size_t(index) * sizeof(RValue)));
+  }
+
+  template <class Fill>
+  void Begin(int count, Fill fill);
+
+  ArgumentCallScope *outer_;
+  uint32_t kept_ = 0;  // one bit per slot set aside
+  alignas(RValue) unsigned char saved_[sizeof(RValue) * ArgumentCount];
 };
+// Inline: a script call is made of little else.
+template <class Fill>
+inline void ArgumentCallScope::Begin(int count, Fill fill) {
+  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
+  ArgumentArray &values = ScriptState().Arguments;
+  outer_ = keep.Innermost;
+  keep.Innermost = this;
+  ++keep.Calls;
+  for (int i = 0; i < count && i < ArgumentCount; ++i) {
+    kept_ |= 1u << i;
+    new (Saved(i)) RValue(std::move(values[size_t(i)]));
+    fill(values[size_t(i)], i);
+  }
+}
+
+inline ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) {
+  Begin(count, [arguments](RValue &slot, int i) { slot = arguments[i]; });
+}
+
+inline ArgumentCallScope::ArgumentCallScope(TakingArguments, RValue *arguments, int count) {
+  Begin(count, [arguments](RValue &slot, int i) { slot = std::move(arguments[i]); });
+}
+
+inline ArgumentCallScope::~ArgumentCallScope() {
+  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
+  ArgumentArray &values = ScriptState().Arguments;
+  // Calls at 0: the language state was started afresh during the call, and its slots are
+  // not this call's to put back.
+  bool restore = keep.Calls > 0;
+  for (int i = 0; kept_ >> i; ++i) {
+    if (!(kept_ & (1u << i))) continue;
+    if (restore) values[size_t(i)] = std::move(*Saved(i));
+    Saved(i)->~RValue();
+  }
+  if (!restore) return;
+  keep.Innermost = outer_;
+  --keep.Calls;
+}
+
 // The global variable list.
 CVariableList &GlobalVariables();

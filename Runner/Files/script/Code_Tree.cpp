@@ -31,8 +31,9 @@ inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand
     return true;
   }
   if (node.Form == ExpressionForm::Variable) {
-    operand.Value = nullptr;
-    operand.Place = {OwnerNotGiven, static_cast<const VariableNode &>(node).Id, 0};
+    const auto &variable = static_cast<const VariableNode &>(node);
+    operand.Value = variable.Slot;
+    operand.Place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
     return true;
   }
   if (node.Reference) {
@@ -43,16 +44,57 @@ inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand
   return operand.Value != nullptr;
 }
 
+inline CVariable *FindOwn(CScriptInstance &self, const VariablePlace &place) {
+  return place.Hint ? self.LocalVars.Find(place.Id, *place.Hint) : self.LocalVars.Find(place.Id);
+}
+
+// The element of the running instance's own variable a plain name means, in place; null
+// when the place is not one or the variable does not exist.
+inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
+  if (place.Owner != OwnerNotGiven || IsBuiltInVariableId(place.Id) || !state.Self) return nullptr;
+  const CVariable *variable = FindOwn(*state.Self, place);
+  if (!variable) return nullptr;
+  return place.Index >= 0 && size_t(place.Index) < variable->Values.size()
+             ? &variable->Values[size_t(place.Index)]
+             : &zeroValue;
+}
+
+inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state);
+
+// The place a plain name, or a name with an index read in place, means; false when it is
+// neither or the index is no real.
+inline bool PlaceQuickly(const TreeExpression &node, Acode &state, VariablePlace &place) {
+  if (node.Form == ExpressionForm::Variable) {
+    const auto &variable = static_cast<const VariableNode &>(node);
+    place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
+    return true;
+  }
+  if (node.Form != ExpressionForm::Indexed) return false;
+  const auto &indexed = static_cast<const IndexedNode &>(node);
+  const RValue *index = ReadQuickly(*indexed.IndexValue, state);
+  if (!index || !index->IsReal()) return false;
+  place = {OwnerNotGiven, indexed.Id, RealToInt(index->Real), &indexed.Hint};
+  return true;
+}
+
+// A constant, an argument slot or an element of the running instance's own variable, read
+// in place; null for anything else.
+inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
+  if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
+  if (node.Form == ExpressionForm::Variable) {
+    if (const RValue *slot = static_cast<const VariableNode &>(node).Slot) return slot;
+  }
+  VariablePlace place;
+  return PlaceQuickly(node, state, place) ? ReadOwn(state, place) : nullptr;
+}
+
 // Reads an element as the walker's Dereference does, the running instance's own variable
 // in place; a value read any other way is what the walker's reference value becomes.
-const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp, int32_t at) {
+[[gnu::noinline]] const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp,
+                                          int32_t at) {
   if (place.Owner == OwnerNotGiven) {
     if (!IsBuiltInVariableId(place.Id)) {
-      const CVariable *variable = state.Self ? state.Self->LocalVars.Find(place.Id) : nullptr;
-      if (variable)
-        return place.Index >= 0 && size_t(place.Index) < variable->Values.size()
-                   ? &variable->Values[size_t(place.Index)]
-                   : &zeroValue;
+      if (const RValue *own = ReadOwn(state, place)) return own;
     } else if (const RValue *slot = ArgumentSlotRead(place.Id, place.Index)) {
       return slot;  // what the slot's getter would copy
     }
@@ -72,7 +114,9 @@ const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp, 
 }
 
 inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, int32_t at) {
-  return operand.Value ? operand.Value : ReadPlace(state, operand.Place, temp, at);
+  if (operand.Value) return operand.Value;
+  if (const RValue *own = ReadOwn(state, operand.Place)) return own;
+  return ReadPlace(state, operand.Place, temp, at);
 }
 
 // The node's value, read, in `temp` or held elsewhere; null when the run stopped.
@@ -141,7 +185,7 @@ bool IndexedNode::Locate(Acode &state, VariablePlace &place) const {
     RaiseError(state, "wrong type of array index");
     return false;
   }
-  place = {OwnerNotGiven, Id, RealToInt(index->Real)};
+  place = {OwnerNotGiven, Id, RealToInt(index->Real), &Hint};
   return true;
 }
 
@@ -178,6 +222,8 @@ const RValue *CallNode::Value(Acode &state, RValue &temp) const {
     CopyInto(arguments[i], argument);
   }
   state.Cursor = At;
+  if (Number >= FirstScriptFunction && CallScriptDirectly(state, Number, arguments, count, temp))
+    return &temp;
   CallWithArguments(state, Number, arguments, count, temp);
   return state.Stop ? nullptr : &temp;
 }
@@ -190,26 +236,24 @@ const RValue *UnaryNode::Value(Acode &state, RValue &temp) const {
   return ApplyUnary(state, Op, temp) ? &temp : nullptr;
 }
 
-const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
-  Operand left, right;
-  RValue rightTemp;
-  if (!Take(*Left, state, temp, left) || !Take(*Right, state, rightTemp, right)) return nullptr;
-  const RValue *l = Read(state, left, temp, At);
-  if (!l) return nullptr;
-  const RValue *r = Read(state, right, rightTemp, At);
-  if (!r) return nullptr;
+namespace {
+
+// The operator on its two operands once read, the result in `temp`.
+inline const RValue *Combine(const BinaryNode &node, Acode &state, RValue &temp, const RValue *l,
+                             const RValue *r) {
   if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
     // Two reals, for the operators that cannot fail on them: the result in place of the
     // left operand, its reference fields kept, as the rules below give it.
     double a = l->Real, b = r->Real, result;
-    if (Op == TokenPlus)
+    int32_t op = node.Op;
+    if (op == TokenPlus)
       result = a + b;
-    else if (Op == TokenMinus)
+    else if (op == TokenMinus)
       result = a - b;
-    else if (Op == TokenTimes)
+    else if (op == TokenTimes)
       result = a * b;
-    else if (Op == TokenAssign || (Op >= TokenLess && Op <= TokenGreater))
-      result = ComparisonHolds(Op, a - b) ? 1 : 0;
+    else if (op == TokenAssign || (op >= TokenLess && op <= TokenGreater))
+      result = ComparisonHolds(op, a - b) ? 1 : 0;
     else
       goto general;
     temp.Kind = ValueReal;
@@ -222,8 +266,28 @@ const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
   }
 general:
   CopyInto(temp, l);
-  state.Cursor = At;
-  return Apply(state, Op, temp, *r) ? &temp : nullptr;
+  state.Cursor = node.At;
+  return node.Apply(state, node.Op, temp, *r) ? &temp : nullptr;
+}
+
+}  // namespace
+
+const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
+  Operand left, right;
+  if (Right->Form == ExpressionForm::Constant) {
+    // Needs no room for the right operand.
+    if (!Take(*Left, state, temp, left)) return nullptr;
+    const RValue *l = Read(state, left, temp, At);
+    if (!l) return nullptr;
+    return Combine(*this, state, temp, l, &static_cast<const ConstantNode &>(*Right).Held);
+  }
+  RValue rightTemp;
+  if (!Take(*Left, state, temp, left) || !Take(*Right, state, rightTemp, right)) return nullptr;
+  const RValue *l = Read(state, left, temp, At);
+  if (!l) return nullptr;
+  const RValue *r = Read(state, right, rightTemp, At);
+  if (!r) return nullptr;
+  return Combine(*this, state, temp, l, r);
 }
 
 bool DottedNode::Locate(Acode &state, VariablePlace &place) const {
@@ -249,7 +313,74 @@ bool DottedNode::Locate(Acode &state, VariablePlace &place) const {
 
 // ---- Statements -------------------------------------------------------------------------
 
+namespace {
+
+// Whether a condition holds, decided at once when it compares two reals read in place (a
+// variable with a constant, say): what the general way below gives them, without it.
+// -1 when it is not such a condition.
+inline int QuickTest(const TreeExpression &node, Acode &state) {
+  if (node.Form != ExpressionForm::Binary) return -1;
+  const auto &binary = static_cast<const BinaryNode &>(node);
+  int32_t op = binary.Op;
+  if (op != TokenAssign && (op < TokenLess || op > TokenGreater)) return -1;
+  if (binary.Right->Form != ExpressionForm::Constant) return -1;
+  const RValue &r = static_cast<const ConstantNode &>(*binary.Right).Held;
+  const RValue *l = ReadQuickly(*binary.Left, state);
+  if (!l || l->Kind != ValueReal || !l->Str.empty() || r.Kind != ValueReal) return -1;
+  return ComparisonHolds(op, l->Real - r.Real) ? 1 : 0;
+}
+
+// The condition read as a flag; false in `ran` when the run stopped.
+inline bool Test(const TreeExpression &node, Acode &state, int32_t at, bool &ran) {
+  int quick = QuickTest(node, state);
+  ran = true;
+  if (quick >= 0) return quick != 0;
+  RValue temp;
+  const RValue *condition = ReadNode(node, state, temp, at);
+  ran = condition != nullptr;
+  return ran && ConditionTrue(condition->Real);
+}
+
+// A compound assignment of a real to a real, done in place as the rule does it when it
+// cannot fail; false, nothing done, for any other.
+inline bool CombineReals(int32_t op, RValue &current, const RValue &value) {
+  if (current.Kind != ValueReal || value.Kind != ValueReal || op == TokenDivideAssign)
+    return false;
+  if (op == TokenAddAssign)
+    current.Real += value.Real;
+  else if (op == TokenSubtractAssign)
+    current.Real -= value.Real;
+  else
+    current.Real *= value.Real;
+  return true;
+}
+
+}  // namespace
+
 void AssignNode::Execute(Acode &state) const {
+  // The commonest statement, an existing variable of the running instance given a value
+  // read in place, without the general steps; anything else, or any doubt, goes on below.
+  VariablePlace place;
+  if (Op != 0 && state.Self && PlaceQuickly(*Target, state, place)) {
+    const RValue *value = IsBuiltInVariableId(place.Id) ? nullptr : ReadQuickly(*Assigned, state);
+    CVariable *own = value ? FindOwn(*state.Self, place) : nullptr;
+    if (own && place.Index >= 0 && size_t(place.Index) < own->Values.size()) {
+      RValue &current = own->Values[size_t(place.Index)];
+      if (Op == TokenAssign) {
+        state.Cursor = At;
+        CopyInto(current, value);
+        return;
+      }
+      if (CombineReals(Op, current, *value)) {
+        state.Cursor = At;
+        return;
+      }
+    }
+  }
+  ExecuteInGeneral(state);
+}
+
+void AssignNode::ExecuteInGeneral(Acode &state) const {
   Operand target;
   RValue temp;  // a target that is no variable is not kept: it only fails the assignment
   if (!Take(*Target, state, temp, target) || Op == 0) return;
@@ -265,22 +396,13 @@ void AssignNode::Execute(Acode &state) const {
   CVariable *own = nullptr;
   if ((place.Owner == OwnerNotGiven || place.Owner == OwnerSelf) && state.Self &&
       !IsBuiltInVariableId(place.Id)) {
-    own = state.Self->LocalVars.Find(place.Id);
+    own = FindOwn(*state.Self, place);
     if (own && (place.Index < 0 || size_t(place.Index) >= own->Values.size())) own = nullptr;
   }
   if (Op != TokenAssign) {
     if (own) {
       RValue &current = own->Values[size_t(place.Index)];
-      if (current.Kind == ValueReal && value->Kind == ValueReal && Op != TokenDivideAssign) {
-        // What the rule gives two reals when it cannot fail.
-        if (Op == TokenAddAssign)
-          current.Real += value->Real;
-        else if (Op == TokenSubtractAssign)
-          current.Real -= value->Real;
-        else
-          current.Real *= value->Real;
-        return;
-      }
+      if (CombineReals(Op, current, *value)) return;
       ApplyCompound(state, Op, current, *value);
       return;
     }
@@ -293,7 +415,10 @@ void AssignNode::Execute(Acode &state) const {
     temp = std::move(current);
     value = &temp;
   } else if (own) {
-    CopyInto(own->Values[size_t(place.Index)], value);
+    if (value == &temp)
+      own->Values[size_t(place.Index)] = std::move(temp);  // a value made here, not copied
+    else
+      CopyInto(own->Values[size_t(place.Index)], value);
     return;
   }
   if (!WriteVariable(state.Self, state.Other, place.Owner, place.Id, place.Index,
@@ -309,10 +434,9 @@ void BlockNode::Execute(Acode &state) const {
 }
 
 void IfNode::Execute(Acode &state) const {
-  RValue temp;
-  const RValue *condition = ReadNode(*Condition, state, temp, At);
-  if (!condition) return;
-  bool holds = ConditionTrue(condition->Real);
+  bool ran;
+  bool holds = Test(*Condition, state, At, ran);
+  if (!ran) return;
   if (holds)
     Run(*Then, state);
   else
@@ -325,11 +449,11 @@ void IfNode::Execute(Acode &state) const {
 }
 
 void WhileNode::Execute(Acode &state) const {
-  RValue temp;
   for (;;) {
-    const RValue *condition = ReadNode(*Condition, state, temp, At);
-    if (!condition) return;
-    if (!ConditionTrue(condition->Real)) {
+    bool ran;
+    bool holds = Test(*Condition, state, At, ran);
+    if (!ran) return;
+    if (!holds) {
       Skip(*Body, state);
       return;
     }
@@ -354,10 +478,18 @@ void ForNode::Execute(Acode &state) const {
       Skip(*Body, state);
       return;
     }
-    Run(*Body, state);
-    if (state.Stop) return;
-    Run(*Step, state);
-    if (state.Stop) return;
+    for (;;) {
+      Run(*Body, state);
+      if (state.Stop) return;
+      Run(*Step, state);
+      if (state.Stop) return;
+      int quick = QuickTest(*Condition, state);
+      if (quick < 0) break;
+      if (quick == 0) {
+        Skip(*Body, state);
+        return;
+      }
+    }
     if (!Take(*Condition, state, temp, condition)) return;
   }
 }
@@ -394,7 +526,10 @@ void ReturnNode::Execute(Acode &state) const {
   RValue temp;
   const RValue *value = ReadNode(*Returned, state, temp, At);
   if (!value) return;
-  state.Result = *value;
+  if (value == &temp)
+    state.Result = std::move(temp);
+  else
+    state.Result = *value;
   state.Stop = true;
 }
 

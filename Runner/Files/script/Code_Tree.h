@@ -16,13 +16,15 @@ struct VariablePlace {
   int32_t Owner = OwnerNotGiven;
   int32_t Id = 0;
   int32_t Index = 0;
+  // Where the naming node last found the variable in a list, or null (see CVariableList).
+  int32_t *Hint = nullptr;
 };
 
 // Token indices below are where the walker's cursor stands when it raises the error of
 // that step, so that an error here has the walker's line, column and line text.
 
 // The two commonest nodes are known by their form and taken without a virtual call.
-enum class ExpressionForm : uint8_t { Other, Constant, Variable };
+enum class ExpressionForm : uint8_t { Other, Constant, Variable, Indexed, Binary };
 
 class TreeExpression {
  public:
@@ -68,16 +70,20 @@ struct ConstantNode final : TreeExpression {
 struct VariableNode final : TreeExpression {
   explicit VariableNode(int32_t id) : TreeExpression(true, ExpressionForm::Variable), Id(id) {}
   bool Locate(Acode &, VariablePlace &place) const override {
-    place = {OwnerNotGiven, Id, 0};
+    place = {OwnerNotGiven, Id, 0, &Hint};
     return true;
   }
   int32_t Id;
+  mutable int32_t Hint = 0;
+  // An argument slot the name always means (argument0..argument9, argument): read there.
+  const RValue *Slot = nullptr;
 };
 
 struct IndexedNode final : TreeExpression {
-  IndexedNode() : TreeExpression(true) {}
+  IndexedNode() : TreeExpression(true, ExpressionForm::Indexed) {}
   bool Locate(Acode &state, VariablePlace &place) const override;
   int32_t Id = 0;
+  mutable int32_t Hint = 0;
   ExpressionPtr IndexValue;
   int32_t At = 0;  // after ]
 };
@@ -102,7 +108,7 @@ struct UnaryNode final : TreeExpression {
 // One operator of the logical, comparison, additive or multiplicative level.
 struct BinaryNode final : TreeExpression {
   using Rule = bool (*)(Acode &, int32_t, RValue &, const RValue &);
-  BinaryNode() : TreeExpression(false) {}
+  BinaryNode() : TreeExpression(false, ExpressionForm::Binary) {}
   const RValue *Value(Acode &state, RValue &temp) const override;
   Rule Apply = nullptr;
   int32_t Op = 0;
@@ -124,6 +130,7 @@ struct DottedNode final : TreeExpression {
 // An assignment, or an expression whose value is dropped (a call, a bare name).
 struct AssignNode final : TreeStatement {
   void Execute(Acode &state) const override;
+  void ExecuteInGeneral(Acode &state) const;
   ExpressionPtr Target;
   int32_t Op = 0;  // an assignment token; 0 when there is none
   ExpressionPtr Assigned;

@@ -49,6 +49,15 @@ class CVariableList {
     return found == positions_.end() ? nullptr : &variables_[size_t(found->second)];
   }
   const CVariable *Find(int32_t id) const { return const_cast<CVariableList *>(this)->Find(id); }
+  // As Find, first trying the position in `hint` (any number), which is set to where the
+  // variable was found: code that names a variable finds it in one step the next time.
+  CVariable *Find(int32_t id, int32_t &hint) {
+    if (size_t(hint) < variables_.size() && variables_[size_t(hint)].NameId == id)
+      return &variables_[size_t(hint)];
+    CVariable *found = Find(id);
+    if (found) hint = int32_t(found - variables_.data());
+    return found;
+  }
 
   // False, leaving `out` untouched, when there is no variable with that id.
   bool Get(int32_t id, int32_t index, RValue &out) const {
