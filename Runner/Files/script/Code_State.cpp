@@ -2,11 +2,7 @@
 
 namespace script_state {
 ScriptStateRecord state;
-}
-
-InterruptRecord &ScriptInterrupt() {
-  static InterruptRecord record;
-  return record;
+InterruptRecord interrupt;
 }
 
 int32_t InternVariableName(std::string_view name) {

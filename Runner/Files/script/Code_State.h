@@ -87,7 +87,13 @@ struct InterruptRecord {
   std::atomic<bool> Requested{false};
   void (*Handler)() = nullptr;
 };
-InterruptRecord &ScriptInterrupt();
+namespace script_state {
+extern InterruptRecord interrupt;
+}
+// Inline: code asks with every statement.
+inline InterruptRecord &ScriptInterrupt() {
+  return script_state::interrupt;
+}
 // Hands over to the handler when an interrupt was requested.
 inline void CheckInterrupt() {
   InterruptRecord &interrupt = ScriptInterrupt();
