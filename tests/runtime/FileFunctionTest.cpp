@@ -59,7 +59,7 @@ class FileFunctions : public RuntimeWorld {
     EXPECT_TRUE(CallFunction(number, nullptr, nullptr, arguments.data(), count, result)) << name;
     std::string text;
     if (result.IsString()) {
-      text = "'" + result.Str;
+      text = "'" + result.Str.str();
     } else {
       char real[32];
       std::snprintf(real, sizeof real, "%g", result.Real);

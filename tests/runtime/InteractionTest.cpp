@@ -51,7 +51,7 @@ class Interaction : public RuntimeWorld {
     EXPECT_TRUE(CallFunction(number, nullptr, nullptr, arguments.data(),
                              FunctionArgumentCount(number), result))
         << name;
-    if (result.IsString()) return "'" + result.Str;
+    if (result.IsString()) return "'" + result.Str.str();
     char real[32];
     std::snprintf(real, sizeof real, "%g", result.Real);
     return real;
@@ -197,7 +197,7 @@ TEST_F(Interaction, SplashScreensCloseAtOnceAndTheirDelaysPassOnTheClock) {
       {{S("show_text"), S(fs::temp_directory_path().string()), R(0), R(0), R(900)}, "", 0},
   };
   for (const SplashCase &c : cases) {
-    SCOPED_TRACE(c.Call[0].Str + " " + c.Call[1].Str);
+    SCOPED_TRACE(c.Call[0].Str.str() + " " + c.Call[1].Str.str());
     platform.Dialogs.Log.clear();
     int64_t before = platform.Clock.TickCount();
     InputState().MouseButtons[0] = 3;

@@ -34,7 +34,7 @@ class GameVariables : public RuntimeWorld {
     if (LastError().Flag) return "error: " + LastError().Message;
     RValue value = CCode::Compile(expression)->EvaluateUnreported(self, self);
     if (LastError().Flag) return "error: " + LastError().Message;
-    if (value.IsString()) return "'" + value.Str + "'";
+    if (value.IsString()) return "'" + value.Str.str() + "'";
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value.Real);
     return text;

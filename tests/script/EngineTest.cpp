@@ -1,5 +1,6 @@
 // The tree must count statements exactly as the walker does, skipped ones included, so
 // that a budget runs out at the same statement with the same record in both.
+#include <cstdio>
 #include <string>
 
 #include "ScriptWorld.h"
@@ -82,6 +83,27 @@ TEST_F(Engines, ErrorsHaveTheWalkersPositions) {
     EXPECT_FALSE(walked.Error.empty()) << program;
     EXPECT_EQ(walked.Error, tree.Error) << program;
   }
+}
+
+// A text handed to a built-in function, made by one, or made by joining counts one statement
+// per 4096 bytes, so a bounded run cannot spend its time copying texts.
+TEST_F(Engines, LongTextsCountAsWork) {
+  // string_repeat makes 16384 bytes (4), string_length is handed them (4), and s += s
+  // makes 32768 (8); the same code on short texts counts its statements alone.
+  const char *program = "s = string_repeat('ab', %d); n = string_length(s); s += s";
+  for (CodeEngine engine : {CodeEngine::Walker, CodeEngine::Tree}) {
+    char text[100];
+    std::snprintf(text, sizeof text, program, 8192);
+    Outcome outcome = RunWith(engine, text, 1000);
+    std::snprintf(text, sizeof text, program, 1);
+    Outcome brief = RunWith(engine, text, 1000);
+    EXPECT_EQ(outcome.Error, "");
+    EXPECT_EQ(brief.Left - outcome.Left, 16u);
+  }
+  // A loop that doubles a text runs out of budget before it reaches the longest text: its
+  // statements alone would allow far more doublings.
+  Outcome doubling = RunWith(CodeEngine::Tree, "s = 'abcd'; while 1 s = s + s", 1000);
+  EXPECT_EQ(doubling.Error.substr(0, 20), "Too many statements.");
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class ScriptWorld : public ::testing::Test {
 
 // The value as a test shows it: a real as %.17g, a string in quotes.
 inline std::string Show(const RValue &value) {
-  if (value.IsString()) return "'" + value.Str + "'";
+  if (value.IsString()) return "'" + value.Str.str() + "'";
   if (value.IsReference()) return "<reference>";
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.17g", value.Real);

@@ -134,7 +134,7 @@ FUNCTION(GetIntegerFunction) {
 
 FUNCTION(GetStringFunction) {
   std::optional<std::string> text = AskText(args[0].Str, args[1].Str);
-  result.SetString(text ? *text : args[1].Str);
+  result.SetString(text ? CText(*text) : args[1].Str);
 }
 
 FUNCTION(GetColorFunction) {
@@ -152,7 +152,7 @@ void AskFileName(bool save, const RValue *args, RValue &result) {
     if (IDialogs *dialogs = Dialogs()) name = dialogs->AskFileName(save, args[0].Str, args[1].Str);
     ClearInput();
   }
-  result.SetString(name ? *name : args[1].Str);
+  result.SetString(name ? CText(*name) : args[1].Str);
 }
 FUNCTION(GetOpenFilenameFunction) {
   AskFileName(false, args, result);

@@ -215,7 +215,7 @@ GAME_FUNCTION(FileWritelnFunction) {
 
 GAME_FUNCTION(FileExistsFunction) {
   std::error_code error;
-  result.SetReal(std::filesystem::exists(args[0].Str, error) ? 1 : 0);
+  result.SetReal(std::filesystem::exists(args[0].Str.str(), error) ? 1 : 0);
 }
 
 GAME_FUNCTION(FileDeleteFunction) {
@@ -298,7 +298,7 @@ GAME_FUNCTION(ExecuteProgramFunction) {
   auto pump = [] {
     if (IMessagePump *messages = CurrentPlatform().MessagePump) messages->ProcessMessages();
   };
-  if (!process || !process->StartProgram(program + " " + args[1].Str, Number(args, 2) >= 0.5, pump))
+  if (!process || !process->StartProgram(program + " " + args[1].Str.str(), Number(args, 2) >= 0.5, pump))
     Report("Cannot execute " + program);
 }
 

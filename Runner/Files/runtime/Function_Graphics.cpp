@@ -101,7 +101,7 @@ GAME_FUNCTION(DrawLineFunction) {
 GAME_FUNCTION(DrawTextFunction) {
   const RValue &value = args[2];
   DrawText(Integer(args, 0), Integer(args, 1),
-           value.IsString() ? value.Str : RealToText(value.Real));
+           value.IsString() ? value.Str.str() : RealToText(value.Real));
 }
 GAME_FUNCTION(DrawCircleFunction) {
   double x = Number(args, 0), y = Number(args, 1), r = Number(args, 2);

@@ -51,7 +51,7 @@ void RaiseError(Acode &state, const std::string &message);
 void RaiseError(Acode &state, const char *message);
 // Appends `more` to a text the run makes; false, with "String too long." raised, when the
 // text would pass MaxTextLength.
-bool AppendText(Acode &state, std::string &text, const std::string &more);
+bool AppendText(Acode &state, CText &text, const CText &more);
 // Moves the cursor one token on ("Internal Error: No symbol to skip" beyond the end).
 void RaiseNoSymbolToSkip(Acode &state);
 inline void Advance(Acode &state) {

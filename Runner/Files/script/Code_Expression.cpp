@@ -226,11 +226,17 @@ void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, in
     ReportError(state.Expression ? ExpressionReport(*state.Text) : CodeReport(), true);
     return;
   }
+  if (number < FirstScriptFunction) {
+    size_t given = 0;
+    for (int i = 0; i < count; ++i) given += arguments[i].Str.size();
+    CountTextWork(state.Script->Nesting, given);
+  }
   RValue result;
   if (!CallFunction(number, state.Self, state.Other, arguments, count, result)) {
     RaiseError(state, "Error executing function.");
     return;
   }
+  if (number < FirstScriptFunction) CountTextWork(state.Script->Nesting, result.Str.size());
   out = std::move(result);
 }
 
@@ -389,12 +395,19 @@ bool ApplyMultiplicative(Acode &state, int32_t op, RValue &out, const RValue &ri
   return true;
 }
 
-bool AppendText(Acode &state, std::string &text, const std::string &more) {
+bool AppendText(Acode &state, CText &text, const CText &more) {
   if (more.size() > MaxTextLength - std::min(text.size(), MaxTextLength)) {
     RaiseError(state, "String too long.");
     return false;
   }
-  text += more;
+  CountTextWork(state.Script->Nesting, text.size() + more.size());
+  if (more.empty()) return true;
+  if (text.empty()) {
+    text = more;  // shared, not copied
+    return true;
+  }
+  std::string &edited = text.Edit();
+  edited += more.str();  // `more` may be `text` itself: its string is still whole here
   return true;
 }
 

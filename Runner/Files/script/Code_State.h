@@ -40,6 +40,14 @@ struct NestingRecord {
   uint64_t StatementBudget = UINT64_MAX;
 };
 
+// Long texts are work too: every 4096 bytes that an operation makes, or hands to a built-in
+// function, count as a statement, so that a bounded run stays short however long its texts
+// grow.
+inline void CountTextWork(NestingRecord &nesting, size_t bytes) {
+  uint64_t statements = bytes / 4096;
+  nesting.StatementBudget -= statements < nesting.StatementBudget ? statements : nesting.StatementBudget;
+}
+
 class ArgumentCallScope;
 
 // The script calls in progress, as far as the argument slots go: each call sets aside the

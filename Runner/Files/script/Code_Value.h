@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "script/Code_Text.h"
+
 // Kinds of a script value.
 enum ValueKind : int32_t {
   ValueReal = 0,
@@ -42,14 +44,14 @@ inline bool IsBuiltInVariableId(int32_t id) {
 struct RValue {
   int32_t Kind = ValueReal;
   double Real = 0;
-  std::string Str;
+  CText Str;
   int32_t Owner = 0;
   int32_t VarId = 0;
   int32_t Index = 0;
 
   RValue() = default;
   explicit RValue(double real) : Real(real) {}
-  explicit RValue(std::string str) : Kind(ValueString), Str(std::move(str)) {}
+  explicit RValue(CText str) : Kind(ValueString), Str(std::move(str)) {}
 
   static RValue Reference(int32_t owner, int32_t id, int32_t index) {
     RValue value;
@@ -64,13 +66,14 @@ struct RValue {
   bool IsString() const { return Kind == ValueString; }
   bool IsReference() const { return Kind == ValueReference; }
 
-  // Turns this value into a real or a string in place; the text buffer is kept for reuse.
+  // Turns this value into a real or a string in place; an unshared text buffer is kept for
+  // reuse.
   void SetReal(double real) {
     Kind = ValueReal;
     Real = real;
     Str.clear();
   }
-  void SetString(std::string str) {
+  void SetString(CText str) {
     Kind = ValueString;
     Real = 0;
     Str = std::move(str);

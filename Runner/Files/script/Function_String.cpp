@@ -87,7 +87,7 @@ FUNCTION(Real) {
 }
 
 FUNCTION(String) {
-  result.SetString(args[0].IsString() ? args[0].Str : RealToText(args[0].Real));
+  result.SetString(args[0].IsString() ? args[0].Str : CText(RealToText(args[0].Real)));
 }
 
 FUNCTION(StringFormat) {
