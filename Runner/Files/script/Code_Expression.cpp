@@ -406,7 +406,7 @@ bool AppendText(Acode &state, CText &text, const CText &more) {
     text = more;  // shared, not copied
     return true;
   }
-  std::string &edited = text.Edit();
+  std::string &edited = text.Edit(text.size() + more.size());
   edited += more.str();  // `more` may be `text` itself: its string is still whole here
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -60,12 +61,15 @@ class CText {
       Release();
   }
 
-  // The text to change in place, first copied if another value shares it.
-  std::string &Edit() {
+  // The text to change in place, first copied if another value shares it; `room` is the
+  // length it is about to grow to, so that a copy is made once at its final size.
+  std::string &Edit(size_t room = 0) {
     if (!block_) {
       block_ = new Block{1, {}};
     } else if (block_->Count > 1) {
-      Block *own = new Block{1, block_->Text};
+      Block *own = new Block{1, {}};
+      own->Text.reserve(std::max(room, block_->Text.size()));
+      own->Text = block_->Text;
       --block_->Count;
       block_ = own;
     }
