@@ -253,17 +253,7 @@ void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body) {
 }
 
 void RunStatement(Acode &state) {
-  if (state.Stop) return;
-  if (CodeNestedTooDeeply(state)) {
-    RaiseError(state, CodeTooDeepMessage);
-    return;
-  }
-  if (state.Script->Nesting.StatementBudget == 0) {
-    RaiseError(state, "Too many statements.");
-    return;
-  }
-  --state.Script->Nesting.StatementBudget;
-  CheckInterrupt();
+  if (!StatementMayRun(state, state.Cursor)) return;
   switch (state.Kind()) {
     case TokenValue:
     case TokenFunction:
