@@ -247,6 +247,8 @@ TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
   const std::string project = R"({"format": 1, "room_order": [0]})";
   const Case cases[] = {
       {"project.json", "{", "project.json: "},
+      {"project.json", R"({"format": 1, "room_order": [0], "last_instance_id": 2E8888})",
+       "project.json: [json.exception.out_of_range.406] number overflow"},
       {"project.json", R"({"format": 2, "room_order": [0]})", "only 1 is known"},
       {"project.json", R"({"format": 1, "room_order": []})", "at least one room"},
       {"project.json", R"({"format": 1, "room_order": [0], "game_idd": 1})",

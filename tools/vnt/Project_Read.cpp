@@ -359,7 +359,7 @@ class ProjectReader {
       throw ProjectError("cannot read " + path.string() + ": " + why);
     try {
       return Json::parse(text);
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {  // a syntax error, or a number out of range
       throw ProjectError(file + ": " + error.what());
     }
   }
