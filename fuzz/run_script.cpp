@@ -1,4 +1,5 @@
-// Any text given as code must compile and run within its statement budget, or fail with
+// Any text given as code must compile and run within its statement budget (10,000: loops
+// long enough to reach every path, short enough for millions of runs), or fail with
 // an error report: no crash, no hang, no read outside a buffer.
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static HeadlessPlatform platform;
   CInstance *self = MakeFuzzWorld();
   std::unique_ptr<CCode> code = CCode::Compile(std::string(reinterpret_cast<const char *>(data), size));
-  ScriptState().Nesting.StatementBudget = 100000;
+  ScriptState().Nesting.StatementBudget = 10000;
   code->Run(self, self);
   ScriptState().Nesting.StatementBudget = UINT64_MAX;
   ResetGameWorld(TheGame());
