@@ -182,6 +182,8 @@ TEST_F(Functions, Table) {
       {"string_repeat('ab', 2.5)", "'abab'"},
       {"string_repeat('ab', 0)", "''"},
       {"string_repeat('ab', -2)", "''"},
+      {"string_repeat('', 2000000000)", "''"},
+      {"string_repeat(6, 100000000000000000000)", "''"},  // a real's text is empty
       {"string_letters('a1-B2_c')", "'aBc'"},
       {"string_digits('a1-B2_c')", "'12'"},
       {"string_lettersdigits('a1-B2_c')", "'a1B2c'"},

@@ -167,7 +167,7 @@ FUNCTION(StringRepeat) {
   const std::string &s = Text(args, 0);
   int32_t times = Integer(args, 1);
   std::string repeated;
-  if (times > 0) {
+  if (times > 0 && !s.empty()) {  // an empty text repeated is empty however many times
     if (s.size() * size_t(times) > MaxTextLength) throw std::length_error("text too long");
     repeated.reserve(s.size() * size_t(times));
     for (int32_t i = 0; i < times; ++i) repeated += s;
