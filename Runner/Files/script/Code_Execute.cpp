@@ -253,7 +253,17 @@ void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body) {
 }
 
 void RunStatement(Acode &state) {
-  if (!StatementMayRun(state, state.Cursor)) return;
+  if (state.Stop) return;
+  if (CodeNestedTooDeeply(state)) {
+    RaiseError(state, CodeTooDeepMessage);
+    return;
+  }
+  if (state.Script->Nesting.StatementBudget == 0) {
+    RaiseError(state, "Too many statements.");
+    return;
+  }
+  --state.Script->Nesting.StatementBudget;
+  CheckInterrupt();
   switch (state.Kind()) {
     case TokenValue:
     case TokenFunction:

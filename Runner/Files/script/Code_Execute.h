@@ -148,24 +148,3 @@ inline bool CodeNestedTooDeeply(const Acode &state) {
 inline constexpr const char *NestingTooDeepMessage =
     "Calls nested too deeply (a script or event that calls itself without end?).";
 inline constexpr const char *CodeTooDeepMessage = "Code nested too deeply.";
-
-// What every statement passes before it runs, in both engines: the nesting limit, the
-// statement budget (which it spends) and a request to interrupt. False, with the error
-// raised at token `at`, when the statement must not run.
-inline bool StatementMayRun(Acode &state, int32_t at) {
-  if (state.Stop) return false;
-  if (CodeNestedTooDeeply(state)) {
-    state.Cursor = at;
-    RaiseError(state, CodeTooDeepMessage);
-    return false;
-  }
-  uint64_t &budget = state.Script->Nesting.StatementBudget;
-  if (budget == 0) {
-    state.Cursor = at;
-    RaiseError(state, "Too many statements.");
-    return false;
-  }
-  --budget;
-  CheckInterrupt();
-  return true;
-}

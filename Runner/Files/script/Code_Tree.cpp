@@ -142,7 +142,21 @@ inline void CopyInto(RValue &to, const RValue *from) {
 }
 
 void Run(const TreeStatement &statement, Acode &state) {
-  if (StatementMayRun(state, statement.Start)) statement.Execute(state);
+  if (state.Stop) return;
+  if (CodeNestedTooDeeply(state)) {
+    state.Cursor = statement.Start;
+    RaiseError(state, CodeTooDeepMessage);
+    return;
+  }
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget == 0) {
+    state.Cursor = statement.Start;
+    RaiseError(state, "Too many statements.");
+    return;
+  }
+  --budget;
+  CheckInterrupt();
+  statement.Execute(state);
 }
 
 // Skipping runs nothing and counts statements as the walker does; when the budget cannot
