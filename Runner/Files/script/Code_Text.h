@@ -40,7 +40,6 @@ class CText {
     Assign(std::move(text));
     return *this;
   }
-  CText &operator=(const char *text) { return *this = std::string(text); }
 
   const std::string &str() const { return block_ ? block_->Text : Empty(); }
   operator const std::string &() const { return str(); }  // NOLINT: reads as a string
@@ -48,9 +47,6 @@ class CText {
 
   size_t size() const { return str().size(); }
   bool empty() const { return !block_ || block_->Text.empty(); }
-  const char *c_str() const { return str().c_str(); }
-  const char *data() const { return str().data(); }
-  char operator[](size_t i) const { return str()[i]; }
   int compare(const CText &other) const { return str().compare(other.str()); }
 
   // Empties the text; an unshared buffer is kept for reuse.
@@ -84,7 +80,6 @@ class CText {
   friend bool operator==(const CText &a, const std::string &b) { return a.str() == b; }
   friend bool operator==(const CText &a, std::string_view b) { return a.str() == b; }
   friend bool operator==(const CText &a, const char *b) { return a.str() == b; }
-  friend bool operator<(const CText &a, const CText &b) { return a.str() < b.str(); }
   friend std::ostream &operator<<(std::ostream &out, const CText &text) { return out << text.str(); }
 
  private:
