@@ -88,6 +88,7 @@ class Builder {
     node->Right = (this->*operand)();
     node->At = cursor_;
     if (failed_) return node;
+    node->ComparesWithConstant = IsComparison(node->Op) && node->Right->Form == ExpressionForm::Constant;
     return Fold(std::move(node));
   }
 
@@ -134,10 +135,9 @@ class Builder {
         Next();
         if (!token.IsVariable()) return std::make_unique<ConstantNode>(list_.Value(token));
         if (Kind() != TokenOpenBracket) {
-          auto node = std::make_unique<VariableNode>(token.Number);
           // The slots stay where they are for the life of the process.
-          if (IsBuiltInVariableId(token.Number)) node->Slot = ArgumentSlotRead(token.Number, 0);
-          return node;
+          return std::make_unique<VariableNode>(
+              token.Number, IsBuiltInVariableId(token.Number) ? ArgumentSlotRead(token.Number, 0) : nullptr);
         }
         Next();
         auto node = std::make_unique<IndexedNode>();
@@ -238,14 +238,14 @@ class Builder {
       case TokenValue:
       case TokenFunction:
       case TokenOpen: {
-        auto node = std::make_unique<AssignNode>();
-        node->Target = Dotted();
-        if (failed_ || !IsAssignment(Kind())) return Costs(std::move(node), 0);
-        node->Op = Kind();
+        ExpressionPtr target = Dotted();
+        if (failed_ || !IsAssignment(Kind())) return Costs(Assignment<AssignNode>(std::move(target), 0, nullptr), 0);
+        int32_t op = Kind();
         Next();
-        node->Assigned = Expression();
-        node->At = cursor_;
-        return Costs(std::move(node), 0);
+        ExpressionPtr assigned = Expression();
+        if (!failed_ && target->Form == ExpressionForm::Own && ReadsInPlace(assigned->Form))
+          return Costs(Assignment<OwnAssignNode>(std::move(target), op, std::move(assigned)), 0);
+        return Costs(Assignment<AssignNode>(std::move(target), op, std::move(assigned)), 0);
       }
       case TokenBegin: {
         Next();
@@ -347,6 +347,16 @@ class Builder {
     }
     failed_ = true;
     return nullptr;
+  }
+
+  template <class Node>
+  std::unique_ptr<Node> Assignment(ExpressionPtr target, int32_t op, ExpressionPtr assigned) {
+    auto node = std::make_unique<Node>();
+    node->Target = std::move(target);
+    node->Op = op;
+    node->Assigned = std::move(assigned);
+    node->At = cursor_;
+    return node;
   }
 
   // What skipping costs: the statement and those the walker meets within it in skip mode.

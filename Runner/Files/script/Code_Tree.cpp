@@ -30,7 +30,7 @@ inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand
     operand.Value = &static_cast<const ConstantNode &>(node).Held;
     return true;
   }
-  if (node.Form == ExpressionForm::Variable) {
+  if (IsPlainName(node.Form)) {
     const auto &variable = static_cast<const VariableNode &>(node);
     operand.Value = variable.Slot;
     operand.Place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
@@ -44,6 +44,12 @@ inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand
   return operand.Value != nullptr;
 }
 
+// An element of a variable, in place; the real 0 for one that does not exist.
+inline const RValue *ElementOf(const CVariable &variable, int32_t index) {
+  return index >= 0 && size_t(index) < variable.Values.size() ? &variable.Values[size_t(index)]
+                                                                : &zeroValue;
+}
+
 inline CVariable *FindOwn(CScriptInstance &self, const VariablePlace &place) {
   return place.Hint ? self.LocalVars.Find(place.Id, *place.Hint) : self.LocalVars.Find(place.Id);
 }
@@ -53,39 +59,35 @@ inline CVariable *FindOwn(CScriptInstance &self, const VariablePlace &place) {
 inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
   if (place.Owner != OwnerNotGiven || IsBuiltInVariableId(place.Id) || !state.Self) return nullptr;
   const CVariable *variable = FindOwn(*state.Self, place);
-  if (!variable) return nullptr;
-  return place.Index >= 0 && size_t(place.Index) < variable->Values.size()
-             ? &variable->Values[size_t(place.Index)]
-             : &zeroValue;
+  return variable ? ElementOf(*variable, place.Index) : nullptr;
 }
 
-inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state);
-
-// The place a plain name, or a name with an index read in place, means; false when it is
-// neither or the index is no real.
-inline bool PlaceQuickly(const TreeExpression &node, Acode &state, VariablePlace &place) {
-  if (node.Form == ExpressionForm::Variable) {
-    const auto &variable = static_cast<const VariableNode &>(node);
-    place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
-    return true;
-  }
-  if (node.Form != ExpressionForm::Indexed) return false;
-  const auto &indexed = static_cast<const IndexedNode &>(node);
-  const RValue *index = ReadQuickly(*indexed.IndexValue, state);
-  if (!index || !index->IsReal()) return false;
-  place = {OwnerNotGiven, indexed.Id, RealToInt(index->Real), &indexed.Hint};
-  return true;
-}
-
-// A constant, an argument slot or an element of the running instance's own variable, read
-// in place; null for anything else.
-inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
+// A constant, an argument slot or the running instance's own plain variable, read in place;
+// null for anything else, and when there is no such variable.
+inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
   if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
-  if (node.Form == ExpressionForm::Variable) {
-    if (const RValue *slot = static_cast<const VariableNode &>(node).Slot) return slot;
-  }
-  VariablePlace place;
-  return PlaceQuickly(node, state, place) ? ReadOwn(state, place) : nullptr;
+  if (node.Form == ExpressionForm::Slot) return static_cast<const VariableNode &>(node).Slot;
+  if (node.Form != ExpressionForm::Own || !state.Self) return nullptr;
+  const auto &variable = static_cast<const VariableNode &>(node);
+  const CVariable *own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
+  return own ? ElementOf(*own, 0) : nullptr;
+}
+
+// An element of the running instance's own variable at an index read as above, in place;
+// null for anything else.
+[[gnu::noinline]] const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+  if (IsBuiltInVariableId(node.Id)) return nullptr;
+  const RValue *index = ReadNameQuickly(*node.IndexValue, state);
+  if (!index || !index->IsReal()) return nullptr;
+  const CVariable *own = state.Self->LocalVars.Find(node.Id, node.Hint);
+  return own ? ElementOf(*own, RealToInt(index->Real)) : nullptr;
+}
+
+// Either of the above; null for anything else.
+inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
+  if (node.Form == ExpressionForm::Indexed)
+    return ReadIndexedQuickly(static_cast<const IndexedNode &>(node), state);
+  return ReadNameQuickly(node, state);
 }
 
 // Reads an element as the walker's Dereference does, the running instance's own variable
@@ -321,13 +323,11 @@ namespace {
 inline int QuickTest(const TreeExpression &node, Acode &state) {
   if (node.Form != ExpressionForm::Binary) return -1;
   const auto &binary = static_cast<const BinaryNode &>(node);
-  int32_t op = binary.Op;
-  if (op != TokenAssign && (op < TokenLess || op > TokenGreater)) return -1;
-  if (binary.Right->Form != ExpressionForm::Constant) return -1;
+  if (!binary.ComparesWithConstant) return -1;
   const RValue &r = static_cast<const ConstantNode &>(*binary.Right).Held;
   const RValue *l = ReadQuickly(*binary.Left, state);
   if (!l || l->Kind != ValueReal || !l->Str.empty() || r.Kind != ValueReal) return -1;
-  return ComparisonHolds(op, l->Real - r.Real) ? 1 : 0;
+  return ComparisonHolds(binary.Op, l->Real - r.Real) ? 1 : 0;
 }
 
 // The condition read as a flag; false in `ran` when the run stopped.
@@ -355,27 +355,54 @@ inline bool CombineReals(int32_t op, RValue &current, const RValue &value) {
   return true;
 }
 
+// A simple or real compound assignment to an element already read, as the general way does
+// it; false, nothing done, when it is neither.
+inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current, const RValue *value) {
+  if (node.Op == TokenAssign) {
+    state.Cursor = node.At;
+    CopyInto(current, value);
+    return true;
+  }
+  if (!CombineReals(node.Op, current, *value)) return false;
+  state.Cursor = node.At;
+  return true;
+}
+
 }  // namespace
 
 void AssignNode::Execute(Acode &state) const {
-  // The commonest statement, an existing variable of the running instance given a value
-  // read in place, without the general steps; anything else, or any doubt, goes on below.
-  VariablePlace place;
-  if (Op != 0 && state.Self && PlaceQuickly(*Target, state, place)) {
-    const RValue *value = IsBuiltInVariableId(place.Id) ? nullptr : ReadQuickly(*Assigned, state);
-    CVariable *own = value ? FindOwn(*state.Self, place) : nullptr;
-    if (own && place.Index >= 0 && size_t(place.Index) < own->Values.size()) {
-      RValue &current = own->Values[size_t(place.Index)];
-      if (Op == TokenAssign) {
-        state.Cursor = At;
-        CopyInto(current, value);
-        return;
-      }
-      if (CombineReals(Op, current, *value)) {
-        state.Cursor = At;
-        return;
+  // The commonest statement, an existing element of the running instance's own variable
+  // given a value read in place, without the general steps; anything else, or any doubt,
+  // goes on below.
+  if (Op != 0 && state.Self) {
+    CVariable *own = nullptr;
+    int32_t index = 0;
+    if (Target->Form == ExpressionForm::Own) {
+      const auto &variable = static_cast<const VariableNode &>(*Target);
+      own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
+    } else if (Target->Form == ExpressionForm::Indexed) {
+      const auto &indexed = static_cast<const IndexedNode &>(*Target);
+      const RValue *at =
+          IsBuiltInVariableId(indexed.Id) ? nullptr : ReadNameQuickly(*indexed.IndexValue, state);
+      if (at && at->IsReal()) {
+        index = RealToInt(at->Real);
+        own = state.Self->LocalVars.Find(indexed.Id, indexed.Hint);
       }
     }
+    const RValue *value = own && index >= 0 && size_t(index) < own->Values.size()
+                              ? ReadQuickly(*Assigned, state)
+                              : nullptr;
+    if (value && AssignInPlace(*this, state, own->Values[size_t(index)], value)) return;
+  }
+  ExecuteInGeneral(state);
+}
+
+void OwnAssignNode::Execute(Acode &state) const {
+  if (state.Self) {
+    const auto &variable = static_cast<const VariableNode &>(*Target);
+    CVariable *own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
+    const RValue *value = own && !own->Values.empty() ? ReadNameQuickly(*Assigned, state) : nullptr;
+    if (value && AssignInPlace(*this, state, own->Values.front(), value)) return;
   }
   ExecuteInGeneral(state);
 }

@@ -23,8 +23,18 @@ struct VariablePlace {
 // Token indices below are where the walker's cursor stands when it raises the error of
 // that step, so that an error here has the walker's line, column and line text.
 
-// The two commonest nodes are known by their form and taken without a virtual call.
-enum class ExpressionForm : uint8_t { Other, Constant, Variable, Indexed, Binary };
+// The commonest nodes are known by their form and taken without a virtual call. A plain
+// name has one of three forms, fixed when it is built: a built-in variable, an argument
+// slot read in place, or a variable of the running instance.
+enum class ExpressionForm : uint8_t { Other, Constant, BuiltIn, Slot, Own, Indexed, Binary };
+inline bool IsPlainName(ExpressionForm form) {
+  return form >= ExpressionForm::BuiltIn && form <= ExpressionForm::Own;
+}
+// A constant, an argument slot or a variable of the running instance: read where it is.
+inline bool ReadsInPlace(ExpressionForm form) {
+  return form == ExpressionForm::Constant || form == ExpressionForm::Slot ||
+         form == ExpressionForm::Own;
+}
 
 class TreeExpression {
  public:
@@ -68,7 +78,12 @@ struct ConstantNode final : TreeExpression {
 
 // A plain variable of the running instance's or a built-in one, as named.
 struct VariableNode final : TreeExpression {
-  explicit VariableNode(int32_t id) : TreeExpression(true, ExpressionForm::Variable), Id(id) {}
+  VariableNode(int32_t id, const RValue *slot)
+      : TreeExpression(true, !IsBuiltInVariableId(id) ? ExpressionForm::Own
+                             : slot                   ? ExpressionForm::Slot
+                                                      : ExpressionForm::BuiltIn),
+        Id(id),
+        Slot(slot) {}
   bool Locate(Acode &, VariablePlace &place) const override {
     place = {OwnerNotGiven, Id, 0, &Hint};
     return true;
@@ -76,7 +91,7 @@ struct VariableNode final : TreeExpression {
   int32_t Id;
   mutable int32_t Hint = 0;
   // An argument slot the name always means (argument0..argument9, argument): read there.
-  const RValue *Slot = nullptr;
+  const RValue *const Slot;
 };
 
 struct IndexedNode final : TreeExpression {
@@ -112,6 +127,8 @@ struct BinaryNode final : TreeExpression {
   const RValue *Value(Acode &state, RValue &temp) const override;
   Rule Apply = nullptr;
   int32_t Op = 0;
+  // A comparison with a constant on the right: a condition that can be decided at once.
+  bool ComparesWithConstant = false;
   ExpressionPtr Left, Right;
   int32_t At = 0;  // after the right operand
 };
@@ -128,13 +145,20 @@ struct DottedNode final : TreeExpression {
 // ---- Statements -------------------------------------------------------------------------
 
 // An assignment, or an expression whose value is dropped (a call, a bare name).
-struct AssignNode final : TreeStatement {
+struct AssignNode : TreeStatement {
   void Execute(Acode &state) const override;
   void ExecuteInGeneral(Acode &state) const;
   ExpressionPtr Target;
   int32_t Op = 0;  // an assignment token; 0 when there is none
   ExpressionPtr Assigned;
   int32_t At = 0;  // after the assigned expression
+};
+
+// The commonest assignment, built as its own node so that it runs with nothing to decide: a
+// plain variable of the running instance given a constant, an argument slot or another such
+// variable. Whatever does not fit at run time takes the general way.
+struct OwnAssignNode final : AssignNode {
+  void Execute(Acode &state) const override;
 };
 
 struct BlockNode final : TreeStatement {

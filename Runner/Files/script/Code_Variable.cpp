@@ -90,3 +90,9 @@ void CVariableList::Read(CStream &stream) {
     Add(variable.NameId) = std::move(variable);
   }
 }
+
+CVariable *CVariableList::FindAndHint(int32_t id, int32_t &hint) {
+  CVariable *found = Find(id);
+  if (found) hint = int32_t(found - variables_.data());
+  return found;
+}

@@ -54,9 +54,7 @@ class CVariableList {
   CVariable *Find(int32_t id, int32_t &hint) {
     if (size_t(hint) < variables_.size() && variables_[size_t(hint)].NameId == id)
       return &variables_[size_t(hint)];
-    CVariable *found = Find(id);
-    if (found) hint = int32_t(found - variables_.data());
-    return found;
+    return FindAndHint(id, hint);
   }
 
   // False, leaving `out` untouched, when there is no variable with that id.
@@ -83,6 +81,8 @@ class CVariableList {
   // Up to this many variables a search is quicker than the index.
   static constexpr size_t SearchedCount = 8;
   CVariable &Add(int32_t id);
+  // Out of line: the hint's miss is rare, and its search would weigh on every caller.
+  CVariable *FindAndHint(int32_t id, int32_t &hint);
 
   std::vector<CVariable> variables_;
   std::unordered_map<int32_t, int32_t> positions_;  // id to position, beyond SearchedCount
