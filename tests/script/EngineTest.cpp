@@ -16,13 +16,15 @@ struct Outcome {
   uint64_t Left = 0;  // statements the budget had left
 };
 
-Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget) {
+Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget,
+                bool instances = true) {
   ScriptState().Globals.Clear();
   ScriptState().Engine = engine;
   ScriptState().Nesting.StatementBudget = budget;
   CInstance self, other;
   LastError().Flag = false;
-  RValue result = CCode::Compile(text)->Run(&self, &other);
+  RValue result = instances ? CCode::Compile(text)->Run(&self, &other)
+                            : CCode::Compile(text)->Run(nullptr, nullptr);
   Outcome outcome;
   outcome.Left = ScriptState().Nesting.StatementBudget;
   ScriptState().Nesting.StatementBudget = UINT64_MAX;
@@ -82,6 +84,21 @@ TEST_F(Engines, ErrorsHaveTheWalkersPositions) {
     Outcome tree = RunWith(CodeEngine::Tree, program, UINT64_MAX);
     EXPECT_FALSE(walked.Error.empty()) << program;
     EXPECT_EQ(walked.Error, tree.Error) << program;
+  }
+}
+
+// Code run for no instance (a game's start-up expressions) has no variables of its own: the
+// forms the tree reads in place must find none rather than look for an instance.
+TEST_F(Engines, CodeWithoutAnInstanceFailsAlike) {
+  const char *programs[] = {
+      "if a[0] < 1 b = 1", "while a[1] > 0 {}", "for (i = 0; i < 2; i += 1) {}", "b = 1",
+      "b[2] = 1", "b = c[0]", "b += 1", "return a[0]", "return argument0 + a[1]",
+  };
+  for (const char *program : programs) {
+    Outcome walked = RunWith(CodeEngine::Walker, program, UINT64_MAX, false);
+    Outcome tree = RunWith(CodeEngine::Tree, program, UINT64_MAX, false);
+    EXPECT_EQ(walked.Error, tree.Error) << program;
+    EXPECT_EQ(walked.Result, tree.Result) << program;
   }
 }
 

@@ -29,6 +29,13 @@ bool IsMultiplicative(int32_t kind) {
   return kind == TokenTimes || kind == TokenDivide || kind == TokenDiv || kind == TokenMod;
 }
 
+// An element of a variable of the running instance at an index read in place.
+bool IsOwnElement(const TreeExpression &node) {
+  if (node.Form != ExpressionForm::Indexed) return false;
+  const auto &indexed = static_cast<const IndexedNode &>(node);
+  return !IsBuiltInVariableId(indexed.Id) && ReadsInPlace(indexed.IndexValue->Form);
+}
+
 class Builder {
  public:
   Builder(const CTokenList &list, const std::string &text)
@@ -243,8 +250,12 @@ class Builder {
         int32_t op = Kind();
         Next();
         ExpressionPtr assigned = Expression();
-        if (!failed_ && target->Form == ExpressionForm::Own && ReadsInPlace(assigned->Form))
-          return Costs(Assignment<OwnAssignNode>(std::move(target), op, std::move(assigned)), 0);
+        if (!failed_ && (ReadsInPlace(assigned->Form) || IsOwnElement(*assigned))) {
+          if (target->Form == ExpressionForm::Own)
+            return Costs(Assignment<OwnAssignNode>(std::move(target), op, std::move(assigned)), 0);
+          if (IsOwnElement(*target))
+            return Costs(Assignment<OwnElementAssignNode>(std::move(target), op, std::move(assigned)), 0);
+        }
         return Costs(Assignment<AssignNode>(std::move(target), op, std::move(assigned)), 0);
       }
       case TokenBegin: {

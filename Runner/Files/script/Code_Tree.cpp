@@ -76,7 +76,7 @@ inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
 // An element of the running instance's own variable at an index read as above, in place;
 // null for anything else.
 [[gnu::noinline]] const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
-  if (IsBuiltInVariableId(node.Id)) return nullptr;
+  if (IsBuiltInVariableId(node.Id) || !state.Self) return nullptr;
   const RValue *index = ReadNameQuickly(*node.IndexValue, state);
   if (!index || !index->IsReal()) return nullptr;
   const CVariable *own = state.Self->LocalVars.Find(node.Id, node.Hint);
@@ -371,29 +371,6 @@ inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
 }  // namespace
 
 void AssignNode::Execute(Acode &state) const {
-  // The commonest statement, an existing element of the running instance's own variable
-  // given a value read in place, without the general steps; anything else, or any doubt,
-  // goes on below.
-  if (Op != 0 && state.Self) {
-    CVariable *own = nullptr;
-    int32_t index = 0;
-    if (Target->Form == ExpressionForm::Own) {
-      const auto &variable = static_cast<const VariableNode &>(*Target);
-      own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
-    } else if (Target->Form == ExpressionForm::Indexed) {
-      const auto &indexed = static_cast<const IndexedNode &>(*Target);
-      const RValue *at =
-          IsBuiltInVariableId(indexed.Id) ? nullptr : ReadNameQuickly(*indexed.IndexValue, state);
-      if (at && at->IsReal()) {
-        index = RealToInt(at->Real);
-        own = state.Self->LocalVars.Find(indexed.Id, indexed.Hint);
-      }
-    }
-    const RValue *value = own && index >= 0 && size_t(index) < own->Values.size()
-                              ? ReadQuickly(*Assigned, state)
-                              : nullptr;
-    if (value && AssignInPlace(*this, state, own->Values[size_t(index)], value)) return;
-  }
   ExecuteInGeneral(state);
 }
 
@@ -401,8 +378,24 @@ void OwnAssignNode::Execute(Acode &state) const {
   if (state.Self) {
     const auto &variable = static_cast<const VariableNode &>(*Target);
     CVariable *own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
-    const RValue *value = own && !own->Values.empty() ? ReadNameQuickly(*Assigned, state) : nullptr;
+    const RValue *value = own && !own->Values.empty() ? ReadQuickly(*Assigned, state) : nullptr;
     if (value && AssignInPlace(*this, state, own->Values.front(), value)) return;
+  }
+  ExecuteInGeneral(state);
+}
+
+void OwnElementAssignNode::Execute(Acode &state) const {
+  if (state.Self) {
+    const auto &indexed = static_cast<const IndexedNode &>(*Target);
+    const RValue *at = ReadNameQuickly(*indexed.IndexValue, state);
+    if (at && at->IsReal()) {
+      int32_t index = RealToInt(at->Real);
+      CVariable *own = state.Self->LocalVars.Find(indexed.Id, indexed.Hint);
+      const RValue *value = own && index >= 0 && size_t(index) < own->Values.size()
+                                ? ReadQuickly(*Assigned, state)
+                                : nullptr;
+      if (value && AssignInPlace(*this, state, own->Values[size_t(index)], value)) return;
+    }
   }
   ExecuteInGeneral(state);
 }

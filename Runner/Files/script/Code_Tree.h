@@ -154,10 +154,14 @@ struct AssignNode : TreeStatement {
   int32_t At = 0;  // after the assigned expression
 };
 
-// The commonest assignment, built as its own node so that it runs with nothing to decide: a
-// plain variable of the running instance given a constant, an argument slot or another such
-// variable. Whatever does not fit at run time takes the general way.
+// The commonest assignments, built as nodes of their own so that they run with nothing to
+// decide: a variable of the running instance, plain or an element at an index read in place,
+// given a value read in place (ReadsInPlace, or such an element). Whatever does not fit at
+// run time takes the general way.
 struct OwnAssignNode final : AssignNode {
+  void Execute(Acode &state) const override;
+};
+struct OwnElementAssignNode final : AssignNode {
   void Execute(Acode &state) const override;
 };
 
