@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
-// The one rounding rule of the whole program: to the nearest integer, halves to even.
+// The one rounding rule of the whole program: to the nearest integer, halves to even, the
+// sign of a zero kept. Adding and taking away 2^52 leaves no fraction, and the addition
+// rounds as the processor does by default, halves to even; larger reals are whole already.
+// Inline arithmetic rather than a library call: scripts round every index and count.
 inline double RoundHalfEven(double value) {
-  double r = std::round(value);  // halves away from zero
-  if (std::fabs(value - std::trunc(value)) == 0.5) r = 2.0 * std::round(value / 2.0);
-  return r;
+  constexpr double noFraction = 4503599627370496.0;  // 2^52
+  if (!(std::fabs(value) < noFraction)) return value;  // whole, infinite or NaN
+  double shift = std::copysign(noFraction, value);
+  return std::copysign((value + shift) - shift, value);
 }
 
 // A whole number as a 32-bit integer. Values outside the 32-bit range (and NaN) saturate
