@@ -31,15 +31,20 @@ CCode::~CCode() = default;
 
 namespace {
 
+using TreeBuilder = std::unique_ptr<CodeTree> (*)(const CTokenList &, const std::string &);
+
+[[gnu::noinline]] void BuildTree(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
+                                 const CCode &code) {
+  tree = build(*code.Tokens, code.Text);
+  built = true;
+}
+
 // The tree of code, built the first time it is asked for; null while the walker is chosen.
-const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built,
-                       std::unique_ptr<CodeTree> (*build)(const CTokenList &, const std::string &),
-                       const CCode &code) {
+// Inline: asked for by every script call.
+inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
+                              const CCode &code) {
   if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
-  if (!built) {
-    tree = build(*code.Tokens, code.Text);
-    built = true;
-  }
+  if (!built) BuildTree(tree, built, build, code);
   return tree.get();
 }
 

@@ -96,6 +96,7 @@ class Builder {
     node->At = cursor_;
     if (failed_) return node;
     node->ComparesWithConstant = IsComparison(node->Op) && node->Right->Form == ExpressionForm::Constant;
+    node->ReadsOperandsInPlace = ReadsInPlace(node->Left->Form) && ReadsInPlace(node->Right->Form);
     return Fold(std::move(node));
   }
 

@@ -365,16 +365,14 @@ void ChooseBudgets() {
 
 }  // namespace
 
-NestingScope::NestingScope(NestingRecord &nesting) : nesting_(nesting) {
-  if (nesting_.Depth++ > 0) return;
+void NestingScope::BeginOutermost() {
   if (!callBudget) ChooseBudgets();
   nesting_.StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   nesting_.CallBudget = callBudget;
   nesting_.ParseBudget = parseBudget;
 }
 
-NestingScope::~NestingScope() {
-  if (--nesting_.Depth > 0) return;
+void NestingScope::EndOutermost() {
   nesting_.StackBase = 0;
   nesting_.CallBudget = nesting_.ParseBudget = SIZE_MAX;
 }

@@ -125,12 +125,19 @@ void RunCodeTop(Acode &state);
 // calling itself, parentheses thousands deep) stops with an error instead.
 class NestingScope {
  public:
-  explicit NestingScope(NestingRecord &nesting);
-  ~NestingScope();
+  // Inline: every script call opens one; only the outermost run has anything to set.
+  explicit NestingScope(NestingRecord &nesting) : nesting_(nesting) {
+    if (nesting_.Depth++ == 0) BeginOutermost();
+  }
+  ~NestingScope() {
+    if (--nesting_.Depth == 0) EndOutermost();
+  }
   NestingScope(const NestingScope &) = delete;
   NestingScope &operator=(const NestingScope &) = delete;
 
  private:
+  void BeginOutermost();
+  void EndOutermost();
   NestingRecord &nesting_;
 };
 // True when a further call (a script, or a function that runs code) would leave too

@@ -241,7 +241,7 @@ const RValue *UnaryNode::Value(Acode &state, RValue &temp) const {
 namespace {
 
 // The operator on its two operands once read, the result in `temp`.
-inline const RValue *Combine(const BinaryNode &node, Acode &state, RValue &temp, const RValue *l,
+[[gnu::always_inline]] inline const RValue *Combine(const BinaryNode &node, Acode &state, RValue &temp, const RValue *l,
                              const RValue *r) {
   if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
     // Two reals, for the operators that cannot fail on them: the result in place of the
@@ -275,6 +275,12 @@ general:
 }  // namespace
 
 const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
+  if (ReadsOperandsInPlace) {
+    // Reading in place has no effects: in any doubt the general way below reads again.
+    const RValue *l = ReadNameQuickly(*Left, state);
+    const RValue *r = l ? ReadNameQuickly(*Right, state) : nullptr;
+    if (r) return Combine(*this, state, temp, l, r);
+  }
   Operand left, right;
   if (Right->Form == ExpressionForm::Constant) {
     // Needs no room for the right operand.

@@ -129,6 +129,8 @@ struct BinaryNode final : TreeExpression {
   int32_t Op = 0;
   // A comparison with a constant on the right: a condition that can be decided at once.
   bool ComparesWithConstant = false;
+  // Both operands read in place (ReadsInPlace): no room to evaluate them is needed.
+  bool ReadsOperandsInPlace = false;
   ExpressionPtr Left, Right;
   int32_t At = 0;  // after the right operand
 };
