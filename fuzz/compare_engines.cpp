@@ -1,5 +1,6 @@
-// The tree and the one-pass walker run the same code, as statements and as an expression,
-// each on a fresh and identical world: any difference in the result, the error record, the
+// The tree and the one-pass walker run the same code, as statements and as an expression
+// for the world's instance and as statements for no instance, each on a fresh and
+// identical world: any difference in the result, the error record, the
 // statement budget left or the variables (every instance's own, the globals, the argument
 // slots) aborts.
 #include <unistd.h>
@@ -79,7 +80,9 @@ void AddVariables(const CVariableList &list, std::vector<RValue> &into) {
   }
 }
 
-Outcome RunOnce(const std::string &text, bool expression, CodeEngine engine) {
+// `instance`: whether the code runs for the world's instance or, as a game's start-up
+// expressions do, for none.
+Outcome RunOnce(const std::string &text, bool expression, bool instance, CodeEngine engine) {
   HeadlessPlatform platform;  // a store of its own for each run
   // Files the code makes must not be seen by the other engine's run.
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -89,6 +92,7 @@ Outcome RunOnce(const std::string &text, bool expression, CodeEngine engine) {
   std::filesystem::current_path(folder);
 
   CInstance *self = MakeFuzzWorld();
+  if (!instance) self = nullptr;
   CGameData &game = TheGame();
   int index = 0;
   for (const auto &source : scriptSources) {
@@ -139,9 +143,9 @@ bool Same(const std::vector<RValue> &a, const std::vector<RValue> &b) {
   return true;
 }
 
-[[noreturn]] void Differ(const char *what, bool expression) {
-  std::fprintf(stderr, "The engines differ (%s) running the code as %s.\n", what,
-               expression ? "an expression" : "statements");
+[[noreturn]] void Differ(const char *what, bool expression, bool instance) {
+  std::fprintf(stderr, "The engines differ (%s) running the code as %s%s.\n", what,
+               expression ? "an expression" : "statements", instance ? "" : " for no instance");
   std::abort();
 }
 
@@ -152,31 +156,32 @@ bool StackLimited(const Outcome &outcome) {
                                  outcome.Error.Message == CodeTooDeepMessage));
 }
 
-void Compare(const std::string &text, bool expression) {
-  Outcome walked = RunOnce(text, expression, CodeEngine::Walker);
-  Outcome tree = RunOnce(text, expression, CodeEngine::Tree);
+void Compare(const std::string &text, bool expression, bool instance) {
+  Outcome walked = RunOnce(text, expression, instance, CodeEngine::Walker);
+  Outcome tree = RunOnce(text, expression, instance, CodeEngine::Tree);
   if (StackLimited(walked) || StackLimited(tree)) return;
   const LastErrorRecord &a = walked.Error, &b = tree.Error;
   if (a.Flag != b.Flag || a.Message != b.Message || a.Line != b.Line || a.Column != b.Column ||
       a.LineText != b.LineText)
-    Differ("error record", expression);
-  if (!Same(walked.Result, tree.Result)) Differ("result", expression);
-  if (walked.BudgetLeft != tree.BudgetLeft) Differ("statements counted", expression);
-  if (walked.Instances.size() != tree.Instances.size()) Differ("instances", expression);
+    Differ("error record", expression, instance);
+  if (!Same(walked.Result, tree.Result)) Differ("result", expression, instance);
+  if (walked.BudgetLeft != tree.BudgetLeft) Differ("statements counted", expression, instance);
+  if (walked.Instances.size() != tree.Instances.size()) Differ("instances", expression, instance);
   for (size_t i = 0; i < walked.Instances.size(); ++i)
     if (walked.Instances[i].first != tree.Instances[i].first ||
         !Same(walked.Instances[i].second, tree.Instances[i].second))
-      Differ("instance variables", expression);
-  if (!Same(walked.Globals, tree.Globals)) Differ("globals", expression);
-  if (!Same(walked.Arguments, tree.Arguments)) Differ("argument slots", expression);
-  if (walked.Dialogs != tree.Dialogs) Differ("messages", expression);
+      Differ("instance variables", expression, instance);
+  if (!Same(walked.Globals, tree.Globals)) Differ("globals", expression, instance);
+  if (!Same(walked.Arguments, tree.Arguments)) Differ("argument slots", expression, instance);
+  if (walked.Dialogs != tree.Dialogs) Differ("messages", expression, instance);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), size);
-  Compare(text, false);
-  Compare(text, true);
+  Compare(text, false, true);
+  Compare(text, true, true);
+  Compare(text, false, false);
   return 0;
 }
