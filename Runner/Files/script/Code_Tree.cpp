@@ -143,7 +143,7 @@ inline void CopyInto(RValue &to, const RValue *from) {
   to.Index = from->Index;
 }
 
-void Run(const TreeStatement &statement, Acode &state) {
+[[gnu::always_inline]] inline void Run(const TreeStatement &statement, Acode &state) {
   if (state.Stop) return;
   if (CodeNestedTooDeeply(state)) {
     state.Cursor = statement.Start;
