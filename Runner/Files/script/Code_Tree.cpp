@@ -75,7 +75,7 @@ inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
 
 // An element of the running instance's own variable at an index read as above, in place;
 // null for anything else.
-[[gnu::noinline]] const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
   if (IsBuiltInVariableId(node.Id) || !state.Self) return nullptr;
   const RValue *index = ReadNameQuickly(*node.IndexValue, state);
   if (!index || !index->IsReal()) return nullptr;
