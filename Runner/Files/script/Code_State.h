@@ -182,8 +182,8 @@ inline ArgumentCallScope::~ArgumentCallScope() {
   // Calls at 0: the language state was started afresh during the call, and its slots are
   // not this call's to put back.
   bool restore = keep.Calls > 0;
-  for (int i = 0; kept_ >> i; ++i) {
-    if (!(kept_ & (1u << i))) continue;
+  for (uint32_t kept = kept_; kept; kept &= kept - 1) {
+    int i = __builtin_ctz(kept);
     if (restore) values[size_t(i)] = std::move(*Saved(i));
     Saved(i)->~RValue();
   }

@@ -549,13 +549,13 @@ void ExitNode::Execute(Acode &state) const {
 }
 
 void ReturnNode::Execute(Acode &state) const {
-  RValue temp;
-  const RValue *value = ReadNode(*Returned, state, temp, At);
-  if (!value) return;
-  if (value == &temp)
-    state.Result = std::move(temp);
-  else
-    state.Result = *value;
+  // The value is made where it is kept: nothing reads the run's result before its return.
+  const RValue *value = ReadNode(*Returned, state, state.Result, At);
+  if (!value) {
+    state.Result = RValue();  // a return that failed gives nothing
+    return;
+  }
+  CopyInto(state.Result, value);
   state.Stop = true;
 }
 
