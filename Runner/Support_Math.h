@@ -29,8 +29,13 @@ inline int32_t SaturatingSum(int32_t a, int32_t b) {
   return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int32_t(sum);
 }
 
-// Every real that becomes an integer goes through here.
+// Every real that becomes an integer goes through here. A whole real in range, the common
+// case (indices, counts), is taken as it is.
 inline int32_t RealToInt(double value) {
+  if (value >= -2147483648.0 && value <= 2147483647.0) {
+    auto whole = int32_t(value);
+    if (double(whole) == value) return whole;
+  }
   return WholeToInt(RoundHalfEven(value));
 }
 
