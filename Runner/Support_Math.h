@@ -8,7 +8,7 @@
 // rounds as the processor does by default, halves to even; larger reals are whole already.
 // Inline arithmetic rather than a library call: scripts round every index and count.
 inline double RoundHalfEven(double value) {
-  constexpr double noFraction = 4503599627370496.0;  // 2^52
+  constexpr double noFraction = 4503599627370496.0;    // 2^52
   if (!(std::fabs(value) < noFraction)) return value;  // whole, infinite or NaN
   double shift = std::copysign(noFraction, value);
   return std::copysign((value + shift) - shift, value);

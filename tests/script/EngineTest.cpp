@@ -91,8 +91,15 @@ TEST_F(Engines, ErrorsHaveTheWalkersPositions) {
 // forms the tree reads in place must find none rather than look for an instance.
 TEST_F(Engines, CodeWithoutAnInstanceFailsAlike) {
   const char *programs[] = {
-      "if a[0] < 1 b = 1", "while a[1] > 0 {}", "for (i = 0; i < 2; i += 1) {}", "b = 1",
-      "b[2] = 1", "b = c[0]", "b += 1", "return a[0]", "return argument0 + a[1]",
+      "if a[0] < 1 b = 1",
+      "while a[1] > 0 {}",
+      "for (i = 0; i < 2; i += 1) {}",
+      "b = 1",
+      "b[2] = 1",
+      "b = c[0]",
+      "b += 1",
+      "return a[0]",
+      "return argument0 + a[1]",
   };
   for (const char *program : programs) {
     Outcome walked = RunWith(CodeEngine::Walker, program, UINT64_MAX, false);

@@ -22,9 +22,24 @@ uint64_t Bits(double value) {
 // RealToInt as well: a whole real in range is taken as it is, anything else rounded first.
 TEST(Rounding, HalvesGoToEvenAndAgreeWithTheProcessor) {
   ASSERT_EQ(std::fegetround(), FE_TONEAREST);
-  const double cases[] = {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, 0.49999999999999994, -0.4, 0.0,
-                          -0.0, 4503599627370495.5, 4503599627370496.0, 9007199254740993.0,
-                          -4503599627370495.5, 1e300, -1e300, 2147483647.5, -2147483648.5,
+  const double cases[] = {0.5,
+                          1.5,
+                          2.5,
+                          -0.5,
+                          -1.5,
+                          -2.5,
+                          0.49999999999999994,
+                          -0.4,
+                          0.0,
+                          -0.0,
+                          4503599627370495.5,
+                          4503599627370496.0,
+                          9007199254740993.0,
+                          -4503599627370495.5,
+                          1e300,
+                          -1e300,
+                          2147483647.5,
+                          -2147483648.5,
                           std::numeric_limits<double>::infinity(),
                           -std::numeric_limits<double>::infinity(),
                           std::numeric_limits<double>::denorm_min()};
@@ -39,14 +54,16 @@ TEST(Rounding, HalvesGoToEvenAndAgreeWithTheProcessor) {
   for (int i = 0; i < 200000; ++i) {
     double half = double(whole(random) >> (i % 53)) + 0.5;
     double near = std::nextafter(half, i % 2 ? 1e308 : -1e308);
-    double any = std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), exponent(random));
+    double any =
+        std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random), exponent(random));
     for (double value : {half, near, any, double(whole(random) >> 20)}) {
       ASSERT_EQ(Bits(RoundHalfEven(value)), Bits(std::nearbyint(value))) << value;
       ASSERT_EQ(RealToInt(value), WholeToInt(std::nearbyint(value))) << value;
     }
   }
-  const double ends[] = {2.5, -3.5, 1e20, -1e20, 2147483647.0, 2147483647.5, 2147483646.5,
-                         -2147483648.0, -2147483648.5, -2147483647.5, -0.0, 0.5};
+  const double ends[] = {2.5,           -3.5,          1e20,         -1e20,
+                         2147483647.0,  2147483647.5,  2147483646.5, -2147483648.0,
+                         -2147483648.5, -2147483647.5, -0.0,         0.5};
   for (double value : ends) EXPECT_EQ(RealToInt(value), WholeToInt(std::nearbyint(value))) << value;
   EXPECT_EQ(RealToInt(2147483647.5), INT32_MAX);
   EXPECT_EQ(RealToInt(-2147483648.5), INT32_MIN);

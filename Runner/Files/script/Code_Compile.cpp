@@ -95,7 +95,8 @@ class Builder {
     node->Right = (this->*operand)();
     node->At = cursor_;
     if (failed_) return node;
-    node->ComparesWithConstant = IsComparison(node->Op) && node->Right->Form == ExpressionForm::Constant;
+    node->ComparesWithConstant =
+        IsComparison(node->Op) && node->Right->Form == ExpressionForm::Constant;
     node->ReadsOperandsInPlace = ReadsInPlace(node->Left->Form) && ReadsInPlace(node->Right->Form);
     return Fold(std::move(node));
   }
@@ -145,7 +146,8 @@ class Builder {
         if (Kind() != TokenOpenBracket) {
           // The slots stay where they are for the life of the process.
           return std::make_unique<VariableNode>(
-              token.Number, IsBuiltInVariableId(token.Number) ? ArgumentSlotRead(token.Number, 0) : nullptr);
+              token.Number,
+              IsBuiltInVariableId(token.Number) ? ArgumentSlotRead(token.Number, 0) : nullptr);
         }
         Next();
         auto node = std::make_unique<IndexedNode>();
@@ -247,7 +249,8 @@ class Builder {
       case TokenFunction:
       case TokenOpen: {
         ExpressionPtr target = Dotted();
-        if (failed_ || !IsAssignment(Kind())) return Costs(Assignment<AssignNode>(std::move(target), 0, nullptr), 0);
+        if (failed_ || !IsAssignment(Kind()))
+          return Costs(Assignment<AssignNode>(std::move(target), 0, nullptr), 0);
         int32_t op = Kind();
         Next();
         ExpressionPtr assigned = Expression();
@@ -255,7 +258,8 @@ class Builder {
           if (target->Form == ExpressionForm::Own)
             return Costs(Assignment<OwnAssignNode>(std::move(target), op, std::move(assigned)), 0);
           if (IsOwnElement(*target))
-            return Costs(Assignment<OwnElementAssignNode>(std::move(target), op, std::move(assigned)), 0);
+            return Costs(
+                Assignment<OwnElementAssignNode>(std::move(target), op, std::move(assigned)), 0);
         }
         return Costs(Assignment<AssignNode>(std::move(target), op, std::move(assigned)), 0);
       }

@@ -47,7 +47,7 @@ inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand
 // An element of a variable, in place; the real 0 for one that does not exist.
 inline const RValue *ElementOf(const CVariable &variable, int32_t index) {
   return index >= 0 && size_t(index) < variable.Values.size() ? &variable.Values[size_t(index)]
-                                                                : &zeroValue;
+                                                              : &zeroValue;
 }
 
 inline CVariable *FindOwn(CScriptInstance &self, const VariablePlace &place) {
@@ -241,8 +241,9 @@ const RValue *UnaryNode::Value(Acode &state, RValue &temp) const {
 namespace {
 
 // The operator on its two operands once read, the result in `temp`.
-[[gnu::always_inline]] inline const RValue *Combine(const BinaryNode &node, Acode &state, RValue &temp, const RValue *l,
-                             const RValue *r) {
+[[gnu::always_inline]] inline const RValue *Combine(const BinaryNode &node, Acode &state,
+                                                    RValue &temp, const RValue *l,
+                                                    const RValue *r) {
   if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
     // Two reals, for the operators that cannot fail on them: the result in place of the
     // left operand, its reference fields kept, as the rules below give it.
@@ -363,7 +364,8 @@ inline bool CombineReals(int32_t op, RValue &current, const RValue &value) {
 
 // A simple or real compound assignment to an element already read, as the general way does
 // it; false, nothing done, when it is neither.
-inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current, const RValue *value) {
+inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
+                          const RValue *value) {
   if (node.Op == TokenAssign) {
     state.Cursor = node.At;
     CopyInto(current, value);
