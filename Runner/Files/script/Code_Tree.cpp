@@ -73,14 +73,21 @@ inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
   return own ? ElementOf(*own, 0) : nullptr;
 }
 
-// An element of the running instance's own variable at an index read as above, in place;
-// null for anything else.
-inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+// The running instance's variable an element names, with the index read as above; null
+// when the name is a built-in one, there is no instance, or the index cannot be read so.
+[[gnu::always_inline]] inline CVariable *OwnElementPlace(const IndexedNode &node, Acode &state, int32_t &index) {
   if (IsBuiltInVariableId(node.Id) || !state.Self) return nullptr;
-  const RValue *index = ReadNameQuickly(*node.IndexValue, state);
-  if (!index || !index->IsReal()) return nullptr;
-  const CVariable *own = state.Self->LocalVars.Find(node.Id, node.Hint);
-  return own ? ElementOf(*own, RealToInt(index->Real)) : nullptr;
+  const RValue *at = ReadNameQuickly(*node.IndexValue, state);
+  if (!at || !at->IsReal()) return nullptr;
+  index = RealToInt(at->Real);
+  return state.Self->LocalVars.Find(node.Id, node.Hint);
+}
+
+// That element, in place; null for anything else.
+inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+  int32_t index = 0;
+  const CVariable *own = OwnElementPlace(node, state, index);
+  return own ? ElementOf(*own, index) : nullptr;
 }
 
 // Either of the above; null for anything else.
@@ -393,18 +400,12 @@ void OwnAssignNode::Execute(Acode &state) const {
 }
 
 void OwnElementAssignNode::Execute(Acode &state) const {
-  if (state.Self) {
-    const auto &indexed = static_cast<const IndexedNode &>(*Target);
-    const RValue *at = ReadNameQuickly(*indexed.IndexValue, state);
-    if (at && at->IsReal()) {
-      int32_t index = RealToInt(at->Real);
-      CVariable *own = state.Self->LocalVars.Find(indexed.Id, indexed.Hint);
-      const RValue *value = own && index >= 0 && size_t(index) < own->Values.size()
-                                ? ReadQuickly(*Assigned, state)
-                                : nullptr;
-      if (value && AssignInPlace(*this, state, own->Values[size_t(index)], value)) return;
-    }
-  }
+  int32_t index = 0;
+  CVariable *own = OwnElementPlace(static_cast<const IndexedNode &>(*Target), state, index);
+  const RValue *value = own && index >= 0 && size_t(index) < own->Values.size()
+                            ? ReadQuickly(*Assigned, state)
+                            : nullptr;
+  if (value && AssignInPlace(*this, state, own->Values[size_t(index)], value)) return;
   ExecuteInGeneral(state);
 }
 
