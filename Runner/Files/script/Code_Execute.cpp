@@ -367,12 +367,11 @@ void ChooseBudgets() {
 
 void NestingScope::BeginOutermost() {
   if (!callBudget) ChooseBudgets();
-  nesting_.StackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  nesting_.CallBudget = callBudget;
-  nesting_.ParseBudget = parseBudget;
+  uintptr_t base = StackHere();
+  nesting_.Calls = StackWindow::Around(base, callBudget);
+  nesting_.Code = StackWindow::Around(base, parseBudget);
 }
 
 void NestingScope::EndOutermost() {
-  nesting_.StackBase = 0;
-  nesting_.CallBudget = nesting_.ParseBudget = SIZE_MAX;
+  nesting_.Calls = nesting_.Code = StackWindow();
 }

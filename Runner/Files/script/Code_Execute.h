@@ -142,15 +142,14 @@ class NestingScope {
 };
 // True when a further call (a script, or a function that runs code) would leave too
 // little stack; true a little later for deeper parsing within one piece of code.
-inline size_t StackUsed(const NestingRecord &nesting) {
-  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  return nesting.StackBase > here ? nesting.StackBase - here : here - nesting.StackBase;
+inline uintptr_t StackHere() {
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 inline bool CallsNestedTooDeeply(const Acode &state) {
-  return StackUsed(state.Script->Nesting) > state.Script->Nesting.CallBudget;
+  return state.Script->Nesting.Calls.Outside(StackHere());
 }
 inline bool CodeNestedTooDeeply(const Acode &state) {
-  return StackUsed(state.Script->Nesting) > state.Script->Nesting.ParseBudget;
+  return state.Script->Nesting.Code.Outside(StackHere());
 }
 inline constexpr const char *NestingTooDeepMessage =
     "Calls nested too deeply (a script or event that calls itself without end?).";

@@ -29,12 +29,24 @@ struct VariableNameTable {
   std::unordered_map<std::string, int32_t> Ids;
 };
 
-// How deep runs may nest on the machine's stack. Outside any run the base is 0 and the
-// budgets the largest sizes, so nothing is refused.
+// The stack addresses within a budget of a base, kept as its lowest address and its span so
+// that a check costs one subtraction and one comparison.
+struct StackWindow {
+  uintptr_t Low = 0;
+  uintptr_t Span = UINTPTR_MAX;  // everything: outside any run nothing is refused
+
+  static StackWindow Around(uintptr_t base, size_t budget) {
+    uintptr_t low = base > budget ? base - budget : 0;
+    uintptr_t high = UINTPTR_MAX - base > budget ? base + budget : UINTPTR_MAX;
+    return {low, high - low};
+  }
+  bool Outside(uintptr_t address) const { return address - Low > Span; }
+};
+
+// How deep runs may nest on the machine's stack, from where the outermost run began.
 struct NestingRecord {
-  uintptr_t StackBase = 0;
-  size_t CallBudget = SIZE_MAX;
-  size_t ParseBudget = SIZE_MAX;
+  StackWindow Calls;  // where a further script call may still begin
+  StackWindow Code;   // where parsing deeper within one piece of code may still go
   int Depth = 0;  // runs in progress
   // Statements code may still perform; games are never bounded, tools (fuzzers) may be.
   uint64_t StatementBudget = UINT64_MAX;
