@@ -50,6 +50,13 @@ TEST_F(Engines, BudgetsRunOutAtTheSameStatement) {
       "with (self) { a = 1; exit } b = 2",
       "i = 0; while i < 4 { i += 1; if i = 2 continue_later = 1 }",
       "if 0 { unparsed ) here } else return 7",
+      // Counting loops, whose step and test are taken at once, and what leaves that way.
+      "s = 0; for (i = 0; i < 4; i += 1) s += i; return s * 10 + i",
+      "n = 0; for (i = 5; i >= 0; i -= 2) n += 1; return n * 100 + i",
+      "for (i = 0; i != 1; i += 0.25) {} return i",
+      "for (i = 0; i < 3; i += 1) if i = 1 i = 'x'; return i",
+      "for (i = 0; i < 3; i += 1) i[2] = 7; return i * 10 + i[2]",
+      "for (i = 0; i < 9; i += 1) if i = 2 exit",
   };
   for (const char *program : programs) {
     Outcome full = RunWith(CodeEngine::Walker, program, 1000);

@@ -36,6 +36,22 @@ bool IsOwnElement(const TreeExpression &node) {
   return !IsBuiltInVariableId(indexed.Id) && ReadsInPlace(indexed.IndexValue->Form);
 }
 
+// A for's step that adds a real constant to the running instance's variable, or takes one
+// from it, with a condition that compares the same variable with a real constant.
+bool IsCountingStep(const TreeStatement &step, const TreeExpression &condition) {
+  const auto *assign = dynamic_cast<const OwnAssignNode *>(&step);
+  if (!assign || (assign->Op != TokenAddAssign && assign->Op != TokenSubtractAssign) ||
+      assign->Assigned->Form != ExpressionForm::Constant ||
+      !static_cast<const ConstantNode &>(*assign->Assigned).Held.IsReal() ||
+      condition.Form != ExpressionForm::Binary)
+    return false;
+  const auto &test = static_cast<const BinaryNode &>(condition);
+  return test.ComparesWithConstant && test.Left->Form == ExpressionForm::Own &&
+         static_cast<const ConstantNode &>(*test.Right).Held.IsReal() &&
+         static_cast<const VariableNode &>(*test.Left).Id ==
+             static_cast<const VariableNode &>(*assign->Target).Id;
+}
+
 class Builder {
  public:
   Builder(const CTokenList &list, const std::string &text)
@@ -319,6 +335,7 @@ class Builder {
         node->At = cursor_;
         node->Body = Statement();
         if (failed_) return node;
+        node->Counting = IsCountingStep(*node->Step, *node->Condition);
         uint64_t inner =
             node->Initial->SkippedRunCost + node->Step->SkipCost + node->Body->SkipCost;
         return Costs(std::move(node), inner);

@@ -491,6 +491,33 @@ void WhileNode::Execute(Acode &state) const {
   }
 }
 
+namespace {
+
+// A counting loop's step and test at once: what running the step and then QuickTest give,
+// for a variable that holds a real. -1, nothing done, for anything else, which takes the
+// general way. The step runs where the body just ran, so the body's nesting check holds
+// for it too.
+inline int CountAndTest(const ForNode &node, Acode &state) {
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget == 0 || !state.Self) return -1;
+  const auto &step = static_cast<const AssignNode &>(*node.Step);
+  const auto &variable = static_cast<const VariableNode &>(*step.Target);
+  CVariable *own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
+  if (!own || own->Values.empty()) return -1;
+  RValue &counter = own->Values.front();
+  if (counter.Kind != ValueReal || !counter.Str.empty()) return -1;
+  --budget;
+  CheckInterrupt();
+  double by = static_cast<const ConstantNode &>(*step.Assigned).Held.Real;
+  counter.Real = step.Op == TokenAddAssign ? counter.Real + by : counter.Real - by;
+  state.Cursor = step.At;
+  const auto &test = static_cast<const BinaryNode &>(*node.Condition);
+  double bound = static_cast<const ConstantNode &>(*test.Right).Held.Real;
+  return ComparisonHolds(test.Op, counter.Real - bound) ? 1 : 0;
+}
+
+}  // namespace
+
 void ForNode::Execute(Acode &state) const {
   Run(*Initial, state);
   if (state.Stop) return;
@@ -510,9 +537,12 @@ void ForNode::Execute(Acode &state) const {
     for (;;) {
       Run(*Body, state);
       if (state.Stop) return;
-      Run(*Step, state);
-      if (state.Stop) return;
-      int quick = QuickTest(*Condition, state);
+      int quick = Counting ? CountAndTest(*this, state) : -1;
+      if (quick < 0) {
+        Run(*Step, state);
+        if (state.Stop) return;
+        quick = QuickTest(*Condition, state);
+      }
       if (quick < 0) break;
       if (quick == 0) {
         Skip(*Body, state);

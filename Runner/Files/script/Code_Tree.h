@@ -191,6 +191,10 @@ struct ForNode final : TreeStatement {
   StatementPtr Initial, Step, Body;
   ExpressionPtr Condition;
   int32_t At = 0;  // the body's first token
+  // A counting loop: the step adds a constant to (or takes it from) the running instance's
+  // variable that the condition compares with a constant, so that the step and the test
+  // are one look at that variable.
+  bool Counting = false;
 };
 
 struct RepeatNode final : TreeStatement {
