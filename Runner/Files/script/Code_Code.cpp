@@ -41,7 +41,7 @@ using TreeBuilder = std::unique_ptr<CodeTree> (*)(const CTokenList &, const std:
 
 // The tree of code, built the first time it is asked for; null while the walker is chosen.
 // Inline: asked for by every script call.
-inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
+[[gnu::always_inline]] inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
                               const CCode &code) {
   if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
   if (!built) BuildTree(tree, built, build, code);
@@ -96,7 +96,8 @@ void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &resul
   {
     NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other);
-    const CodeTree *tree = StatementTree();
+    // The tree found inline: every script call passes here.
+    const CodeTree *tree = TreeOf(statementTree_, statementTreeBuilt_, BuildStatementTree, *this);
     RunGuarded(state, [&] {
       if (tree)
         RunTree(*tree, state);
