@@ -37,6 +37,19 @@ Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget,
   return outcome;
 }
 
+// Every budget from none to enough, so each statement in turn is the one refused.
+void ExpectAgreementUnderEveryBudget(const char *program) {
+  Outcome full = RunWith(CodeEngine::Walker, program, 1000);
+  ASSERT_EQ(full.Error.find("Too many"), std::string::npos) << program;
+  for (uint64_t budget = 0; budget <= 1000 - full.Left + 1; ++budget) {
+    Outcome walked = RunWith(CodeEngine::Walker, program, budget);
+    Outcome tree = RunWith(CodeEngine::Tree, program, budget);
+    EXPECT_EQ(walked.Error, tree.Error) << program << " with " << budget;
+    EXPECT_EQ(walked.Result, tree.Result) << program << " with " << budget;
+    EXPECT_EQ(walked.Left, tree.Left) << program << " with " << budget;
+  }
+}
+
 TEST_F(Engines, BudgetsRunOutAtTheSameStatement) {
   const char *programs[] = {
       "if 0 a = 1 else b = 2; c = 3",
@@ -58,19 +71,31 @@ TEST_F(Engines, BudgetsRunOutAtTheSameStatement) {
       "for (i = 0; i < 3; i += 1) i[2] = 7; return i * 10 + i[2]",
       "for (i = 0; i < 9; i += 1) if i = 2 exit",
   };
-  for (const char *program : programs) {
-    Outcome full = RunWith(CodeEngine::Walker, program, 1000);
-    ASSERT_FALSE(full.Error.size() && full.Error.find("Too many") != std::string::npos)
-        << program;
-    // Every budget from none to enough, so each statement in turn is the one refused.
-    for (uint64_t budget = 0; budget <= 1000 - full.Left + 1; ++budget) {
-      Outcome walked = RunWith(CodeEngine::Walker, program, budget);
-      Outcome tree = RunWith(CodeEngine::Tree, program, budget);
-      EXPECT_EQ(walked.Error, tree.Error) << program << " with " << budget;
-      EXPECT_EQ(walked.Result, tree.Result) << program << " with " << budget;
-      EXPECT_EQ(walked.Left, tree.Left) << program << " with " << budget;
-    }
-  }
+  for (const char *program : programs) ExpectAgreementUnderEveryBudget(program);
+}
+
+// Script calls in every place an expression stands, with scripts that change a variable the
+// caller reads after the call, fail, or leave early.
+TEST_F(Engines, ScriptCallsAgreeUnderEveryBudget) {
+  AddScript(0, "bump", "x += 1; return x");
+  AddScript(1, "twice", "return argument0 * 2");
+  AddScript(2, "fails", "return missing");
+  AddScript(3, "leaves", "x = 7; exit; x = 8");
+  const char *programs[] = {
+      "x = 1; return x + bump()",
+      "x = 1; return bump() + x",
+      "x = 1; return x[0] + bump()",
+      "x = 1; return twice(x + bump()) * 10 + x",
+      "x = 5; if bump() > 5 return x * 10 + bump() else return -1",
+      "x = 5; if x < bump() { y = 1 } else y = 2; return y",
+      "return twice(twice(3)) + twice(1, 2) + twice()",
+      "return fails() + 1",
+      "x = 0; leaves(); return x + twice(x)",
+      "x = 2; return twice(bump() - twice(x)); x = 9",
+      "if twice(0) {} else { exit } return 1",
+      "return 'a' + twice('b')",
+  };
+  for (const char *program : programs) ExpectAgreementUnderEveryBudget(program);
 }
 
 TEST_F(Engines, ErrorsHaveTheWalkersPositions) {

@@ -6,6 +6,7 @@
 #include "script/Code_Compile.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Host.h"
+#include "script/Code_Program.h"
 #include "script/Code_State.h"
 #include "script/Function_Registry.h"
 
@@ -41,8 +42,8 @@ using TreeBuilder = std::unique_ptr<CodeTree> (*)(const CTokenList &, const std:
 
 // The tree of code, built the first time it is asked for; null while the walker is chosen.
 // Inline: asked for by every script call.
-[[gnu::always_inline]] inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
-                              const CCode &code) {
+[[gnu::always_inline]] inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built,
+                                                     TreeBuilder build, const CCode &code) {
   if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
   if (!built) BuildTree(tree, built, build, code);
   return tree.get();
@@ -50,8 +51,10 @@ using TreeBuilder = std::unique_ptr<CodeTree> (*)(const CTokenList &, const std:
 
 }  // namespace
 
-const CodeTree *CCode::StatementTree() const {
-  return TreeOf(statementTree_, statementTreeBuilt_, BuildStatementTree, *this);
+const CodeProgram *CCode::BuildStatementProgram() const {
+  BuildTree(statementTree_, statementTreeBuilt_, BuildStatementTree, *this);
+  if (statementTree_) statementProgram_ = LowerStatements(*statementTree_);
+  return statementProgram_.get();
 }
 
 const CodeTree *CCode::ExpressionTree() const {
@@ -96,11 +99,10 @@ void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &resul
   {
     NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other);
-    // The tree found inline: every script call passes here.
-    const CodeTree *tree = TreeOf(statementTree_, statementTreeBuilt_, BuildStatementTree, *this);
+    const CodeProgram *program = StatementProgram();
     RunGuarded(state, [&] {
-      if (tree)
-        RunTree(*tree, state);
+      if (program)
+        RunProgram(*program, state);
       else
         RunCodeTop(state);
     });

@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "script/Code_State.h"
 #include "script/Code_Token.h"
 #include "script/Code_Value.h"
 
 class CScriptInstance;
+struct CodeProgram;
 struct CodeTree;
 
 // A compiled piece of game code: a script, a code action, an action argument or a watch
@@ -41,11 +43,17 @@ class CCode {
   RValue EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const;
 
  private:
-  // The tree to run, or null to walk the tokens.
-  const CodeTree *StatementTree() const;
+  // The program lowered from the statement tree, or the expression tree; null to walk
+  // the tokens. Inline: asked for by every script call.
+  const CodeProgram *StatementProgram() const {
+    if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
+    return statementTreeBuilt_ ? statementProgram_.get() : BuildStatementProgram();
+  }
+  [[gnu::noinline]] const CodeProgram *BuildStatementProgram() const;
   const CodeTree *ExpressionTree() const;
 
   mutable std::unique_ptr<CodeTree> statementTree_, expressionTree_;
+  mutable std::unique_ptr<CodeProgram> statementProgram_;
   mutable bool statementTreeBuilt_ = false, expressionTreeBuilt_ = false;
 };
 

@@ -15,90 +15,8 @@ bool TreeExpression::Locate(Acode &, VariablePlace &) const {
   return false;
 }
 
-namespace {
+namespace tree_steps {
 
-const RValue zeroValue;
-
-// An operand between its evaluation and its read: a value, or an element to read.
-struct Operand {
-  const RValue *Value = nullptr;
-  VariablePlace Place;
-};
-
-inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand &operand) {
-  if (node.Form == ExpressionForm::Constant) {
-    operand.Value = &static_cast<const ConstantNode &>(node).Held;
-    return true;
-  }
-  if (IsPlainName(node.Form)) {
-    const auto &variable = static_cast<const VariableNode &>(node);
-    operand.Value = variable.Slot;
-    operand.Place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
-    return true;
-  }
-  if (node.Reference) {
-    operand.Value = nullptr;
-    return node.Locate(state, operand.Place);
-  }
-  operand.Value = node.Value(state, temp);
-  return operand.Value != nullptr;
-}
-
-// An element of a variable, in place; the real 0 for one that does not exist.
-inline const RValue *ElementOf(const CVariable &variable, int32_t index) {
-  return index >= 0 && size_t(index) < variable.Values.size() ? &variable.Values[size_t(index)]
-                                                              : &zeroValue;
-}
-
-inline CVariable *FindOwn(CScriptInstance &self, const VariablePlace &place) {
-  return place.Hint ? self.LocalVars.Find(place.Id, *place.Hint) : self.LocalVars.Find(place.Id);
-}
-
-// The element of the running instance's own variable a plain name means, in place; null
-// when the place is not one or the variable does not exist.
-inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
-  if (place.Owner != OwnerNotGiven || IsBuiltInVariableId(place.Id) || !state.Self) return nullptr;
-  const CVariable *variable = FindOwn(*state.Self, place);
-  return variable ? ElementOf(*variable, place.Index) : nullptr;
-}
-
-// A constant, an argument slot or the running instance's own plain variable, read in place;
-// null for anything else, and when there is no such variable.
-inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
-  if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
-  if (node.Form == ExpressionForm::Slot) return static_cast<const VariableNode &>(node).Slot;
-  if (node.Form != ExpressionForm::Own || !state.Self) return nullptr;
-  const auto &variable = static_cast<const VariableNode &>(node);
-  const CVariable *own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
-  return own ? ElementOf(*own, 0) : nullptr;
-}
-
-// The running instance's variable an element names, with the index read as above; null
-// when the name is a built-in one, there is no instance, or the index cannot be read so.
-[[gnu::always_inline]] inline CVariable *OwnElementPlace(const IndexedNode &node, Acode &state, int32_t &index) {
-  if (IsBuiltInVariableId(node.Id) || !state.Self) return nullptr;
-  const RValue *at = ReadNameQuickly(*node.IndexValue, state);
-  if (!at || !at->IsReal()) return nullptr;
-  index = RealToInt(at->Real);
-  return state.Self->LocalVars.Find(node.Id, node.Hint);
-}
-
-// That element, in place; null for anything else.
-inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
-  int32_t index = 0;
-  const CVariable *own = OwnElementPlace(node, state, index);
-  return own ? ElementOf(*own, index) : nullptr;
-}
-
-// Either of the above; null for anything else.
-inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
-  if (node.Form == ExpressionForm::Indexed)
-    return ReadIndexedQuickly(static_cast<const IndexedNode &>(node), state);
-  return ReadNameQuickly(node, state);
-}
-
-// Reads an element as the walker's Dereference does, the running instance's own variable
-// in place; a value read any other way is what the walker's reference value becomes.
 [[gnu::noinline]] const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp,
                                           int32_t at) {
   if (place.Owner == OwnerNotGiven) {
@@ -122,54 +40,6 @@ inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
   return &temp;
 }
 
-inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, int32_t at) {
-  if (operand.Value) return operand.Value;
-  if (const RValue *own = ReadOwn(state, operand.Place)) return own;
-  return ReadPlace(state, operand.Place, temp, at);
-}
-
-// The node's value, read, in `temp` or held elsewhere; null when the run stopped.
-inline const RValue *ReadNode(const TreeExpression &node, Acode &state, RValue &temp,
-                              int32_t at) {
-  Operand operand;
-  if (!Take(node, state, temp, operand)) return nullptr;
-  return Read(state, operand, temp, at);
-}
-
-// A full copy, reference fields included, without touching the text of a real.
-inline void CopyInto(RValue &to, const RValue *from) {
-  if (from == &to) return;
-  to.Kind = from->Kind;
-  to.Real = from->Real;
-  if (from->Str.empty())
-    to.Str.clear();
-  else
-    to.Str = from->Str;
-  to.Owner = from->Owner;
-  to.VarId = from->VarId;
-  to.Index = from->Index;
-}
-
-[[gnu::always_inline]] inline void Run(const TreeStatement &statement, Acode &state) {
-  if (state.Stop) return;
-  if (CodeNestedTooDeeply(state)) {
-    state.Cursor = statement.Start;
-    RaiseError(state, CodeTooDeepMessage);
-    return;
-  }
-  uint64_t &budget = state.Script->Nesting.StatementBudget;
-  if (budget == 0) {
-    state.Cursor = statement.Start;
-    RaiseError(state, "Too many statements.");
-    return;
-  }
-  --budget;
-  CheckInterrupt();
-  statement.Execute(state);
-}
-
-// Skipping runs nothing and counts statements as the walker does; when the budget cannot
-// cover them, the walker skips, to run out at the very statement it would.
 void Skip(const TreeStatement &statement, Acode &state) {
   if (state.Stop || statement.Braced) return;
   uint64_t &budget = state.Script->Nesting.StatementBudget;
@@ -181,7 +51,9 @@ void Skip(const TreeStatement &statement, Acode &state) {
   SkipStatement(state);
 }
 
-}  // namespace
+}  // namespace tree_steps
+
+using namespace tree_steps;
 
 // ---- Expressions ------------------------------------------------------------------------
 
@@ -245,43 +117,6 @@ const RValue *UnaryNode::Value(Acode &state, RValue &temp) const {
   return ApplyUnary(state, Op, temp) ? &temp : nullptr;
 }
 
-namespace {
-
-// The operator on its two operands once read, the result in `temp`.
-[[gnu::always_inline]] inline const RValue *Combine(const BinaryNode &node, Acode &state,
-                                                    RValue &temp, const RValue *l,
-                                                    const RValue *r) {
-  if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
-    // Two reals, for the operators that cannot fail on them: the result in place of the
-    // left operand, its reference fields kept, as the rules below give it.
-    double a = l->Real, b = r->Real, result;
-    int32_t op = node.Op;
-    if (op == TokenPlus)
-      result = a + b;
-    else if (op == TokenMinus)
-      result = a - b;
-    else if (op == TokenTimes)
-      result = a * b;
-    else if (op == TokenAssign || (op >= TokenLess && op <= TokenGreater))
-      result = ComparisonHolds(op, a - b) ? 1 : 0;
-    else
-      goto general;
-    temp.Kind = ValueReal;
-    temp.Real = result;
-    temp.Str.clear();
-    temp.Owner = l->Owner;
-    temp.VarId = l->VarId;
-    temp.Index = l->Index;
-    return &temp;
-  }
-general:
-  CopyInto(temp, l);
-  state.Cursor = node.At;
-  return node.Apply(state, node.Op, temp, *r) ? &temp : nullptr;
-}
-
-}  // namespace
-
 const RValue *BinaryNode::Value(Acode &state, RValue &temp) const {
   if (ReadsOperandsInPlace) {
     // Reading in place has no effects: in any doubt the general way below reads again.
@@ -330,30 +165,6 @@ bool DottedNode::Locate(Acode &state, VariablePlace &place) const {
 // ---- Statements -------------------------------------------------------------------------
 
 namespace {
-
-// Whether a condition holds, decided at once when it compares two reals read in place (a
-// variable with a constant, say): what the general way below gives them, without it.
-// -1 when it is not such a condition.
-inline int QuickTest(const TreeExpression &node, Acode &state) {
-  if (node.Form != ExpressionForm::Binary) return -1;
-  const auto &binary = static_cast<const BinaryNode &>(node);
-  if (!binary.ComparesWithConstant) return -1;
-  const RValue &r = static_cast<const ConstantNode &>(*binary.Right).Held;
-  const RValue *l = ReadQuickly(*binary.Left, state);
-  if (!l || l->Kind != ValueReal || !l->Str.empty() || r.Kind != ValueReal) return -1;
-  return ComparisonHolds(binary.Op, l->Real - r.Real) ? 1 : 0;
-}
-
-// The condition read as a flag; false in `ran` when the run stopped.
-inline bool Test(const TreeExpression &node, Acode &state, int32_t at, bool &ran) {
-  int quick = QuickTest(node, state);
-  ran = true;
-  if (quick >= 0) return quick != 0;
-  RValue temp;
-  const RValue *condition = ReadNode(node, state, temp, at);
-  ran = condition != nullptr;
-  return ran && ConditionTrue(condition->Real);
-}
 
 // A compound assignment of a real to a real, done in place as the rule does it when it
 // cannot fail; false, nothing done, for any other.
@@ -593,13 +404,6 @@ void ReturnNode::Execute(Acode &state) const {
 }
 
 // ---- Running ----------------------------------------------------------------------------
-
-void RunTree(const CodeTree &tree, Acode &state) {
-  for (const StatementPtr &statement : tree.Statements) {
-    Run(*statement, state);
-    if (state.Stop) return;
-  }
-}
 
 void EvaluateTree(const CodeTree &tree, Acode &state, RValue &out) {
   RValue temp;

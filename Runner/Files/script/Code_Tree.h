@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "Support_Math.h"
 #include "script/Code_Execute.h"
+#include "script/Code_Variable.h"
+#include "script/Variable_BuiltIn.h"
 
 // Where a variable element is: what a reference carries, without a value.
 struct VariablePlace {
@@ -235,7 +238,213 @@ struct CodeTree {
   int32_t ExpressionEnd = 0;  // after the expression
 };
 
-// The statements of the tree, as RunCodeTop walks them.
-void RunTree(const CodeTree &tree, Acode &state);
 // The expression of the tree, read, into `out`, as the walker evaluates it.
 void EvaluateTree(const CodeTree &tree, Acode &state, RValue &out);
+
+// ---- The steps nodes run with -----------------------------------------------------------
+
+// Shared by everything that runs a tree's nodes in their place (the program lowered from
+// it): how an operand is taken and read, how a statement is counted and skipped, how an
+// operator combines two read operands.
+namespace tree_steps {
+
+inline const RValue zeroValue;
+
+// An operand between its evaluation and its read: a value, or an element to read.
+struct Operand {
+  const RValue *Value = nullptr;
+  VariablePlace Place;
+};
+
+inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand &operand) {
+  if (node.Form == ExpressionForm::Constant) {
+    operand.Value = &static_cast<const ConstantNode &>(node).Held;
+    return true;
+  }
+  if (IsPlainName(node.Form)) {
+    const auto &variable = static_cast<const VariableNode &>(node);
+    operand.Value = variable.Slot;
+    operand.Place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
+    return true;
+  }
+  if (node.Reference) {
+    operand.Value = nullptr;
+    return node.Locate(state, operand.Place);
+  }
+  operand.Value = node.Value(state, temp);
+  return operand.Value != nullptr;
+}
+
+// An element of a variable, in place; the real 0 for one that does not exist.
+inline const RValue *ElementOf(const CVariable &variable, int32_t index) {
+  return index >= 0 && size_t(index) < variable.Values.size() ? &variable.Values[size_t(index)]
+                                                              : &zeroValue;
+}
+
+inline CVariable *FindOwn(CScriptInstance &self, const VariablePlace &place) {
+  return place.Hint ? self.LocalVars.Find(place.Id, *place.Hint) : self.LocalVars.Find(place.Id);
+}
+
+// The element of the running instance's own variable a plain name means, in place; null
+// when the place is not one or the variable does not exist.
+inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
+  if (place.Owner != OwnerNotGiven || IsBuiltInVariableId(place.Id) || !state.Self) return nullptr;
+  const CVariable *variable = FindOwn(*state.Self, place);
+  return variable ? ElementOf(*variable, place.Index) : nullptr;
+}
+
+// A constant, an argument slot or the running instance's own plain variable, read in place;
+// null for anything else, and when there is no such variable.
+inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
+  if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
+  if (node.Form == ExpressionForm::Slot) return static_cast<const VariableNode &>(node).Slot;
+  if (node.Form != ExpressionForm::Own || !state.Self) return nullptr;
+  const auto &variable = static_cast<const VariableNode &>(node);
+  const CVariable *own = state.Self->LocalVars.Find(variable.Id, variable.Hint);
+  return own ? ElementOf(*own, 0) : nullptr;
+}
+
+// The running instance's variable an element names, with the index read as above; null
+// when the name is a built-in one, there is no instance, or the index cannot be read so.
+[[gnu::always_inline]] inline CVariable *OwnElementPlace(const IndexedNode &node, Acode &state,
+                                                         int32_t &index) {
+  if (IsBuiltInVariableId(node.Id) || !state.Self) return nullptr;
+  const RValue *at = ReadNameQuickly(*node.IndexValue, state);
+  if (!at || !at->IsReal()) return nullptr;
+  index = RealToInt(at->Real);
+  return state.Self->LocalVars.Find(node.Id, node.Hint);
+}
+
+// That element, in place; null for anything else.
+inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+  int32_t index = 0;
+  const CVariable *own = OwnElementPlace(node, state, index);
+  return own ? ElementOf(*own, index) : nullptr;
+}
+
+// Either of the above; null for anything else.
+inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
+  if (node.Form == ExpressionForm::Indexed)
+    return ReadIndexedQuickly(static_cast<const IndexedNode &>(node), state);
+  return ReadNameQuickly(node, state);
+}
+
+// Reads an element as the walker's Dereference does, the running instance's own variable
+// in place; a value read any other way is what the walker's reference value becomes.
+const RValue *ReadPlace(Acode &state, const VariablePlace &place, RValue &temp, int32_t at);
+
+inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, int32_t at) {
+  if (operand.Value) return operand.Value;
+  if (const RValue *own = ReadOwn(state, operand.Place)) return own;
+  return ReadPlace(state, operand.Place, temp, at);
+}
+
+// The node's value, read, in `temp` or held elsewhere; null when the run stopped.
+inline const RValue *ReadNode(const TreeExpression &node, Acode &state, RValue &temp, int32_t at) {
+  Operand operand;
+  if (!Take(node, state, temp, operand)) return nullptr;
+  return Read(state, operand, temp, at);
+}
+
+// A full copy, reference fields included, without touching the text of a real.
+inline void CopyInto(RValue &to, const RValue *from) {
+  if (from == &to) return;
+  to.Kind = from->Kind;
+  to.Real = from->Real;
+  if (from->Str.empty())
+    to.Str.clear();
+  else
+    to.Str = from->Str;
+  to.Owner = from->Owner;
+  to.VarId = from->VarId;
+  to.Index = from->Index;
+}
+
+// What every statement that begins to run passes, the one at `start` of the code: the
+// nesting limit, the statement budget and an interrupt; false, the error raised at `start`,
+// when it may not run.
+[[gnu::always_inline]] inline bool BeginStatement(Acode &state, int32_t start) {
+  if (CodeNestedTooDeeply(state)) {
+    state.Cursor = start;
+    RaiseError(state, CodeTooDeepMessage);
+    return false;
+  }
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget == 0) {
+    state.Cursor = start;
+    RaiseError(state, "Too many statements.");
+    return false;
+  }
+  --budget;
+  CheckInterrupt();
+  return true;
+}
+
+[[gnu::always_inline]] inline void Run(const TreeStatement &statement, Acode &state) {
+  if (state.Stop || !BeginStatement(state, statement.Start)) return;
+  statement.Execute(state);
+}
+
+// Skipping runs nothing and counts statements as the walker does; when the budget cannot
+// cover them, the walker skips, to run out at the very statement it would.
+void Skip(const TreeStatement &statement, Acode &state);
+
+// The operator on its two operands once read, the result in `temp`.
+[[gnu::always_inline]] inline const RValue *Combine(const BinaryNode &node, Acode &state,
+                                                    RValue &temp, const RValue *l,
+                                                    const RValue *r) {
+  if (l->Kind == ValueReal && r->Kind == ValueReal && l->Str.empty()) {
+    // Two reals, for the operators that cannot fail on them: the result in place of the
+    // left operand, its reference fields kept, as the rules below give it.
+    double a = l->Real, b = r->Real, result;
+    int32_t op = node.Op;
+    if (op == TokenPlus)
+      result = a + b;
+    else if (op == TokenMinus)
+      result = a - b;
+    else if (op == TokenTimes)
+      result = a * b;
+    else if (op == TokenAssign || (op >= TokenLess && op <= TokenGreater))
+      result = ComparisonHolds(op, a - b) ? 1 : 0;
+    else
+      goto general;
+    temp.Kind = ValueReal;
+    temp.Real = result;
+    temp.Str.clear();
+    temp.Owner = l->Owner;
+    temp.VarId = l->VarId;
+    temp.Index = l->Index;
+    return &temp;
+  }
+general:
+  CopyInto(temp, l);
+  state.Cursor = node.At;
+  return node.Apply(state, node.Op, temp, *r) ? &temp : nullptr;
+}
+
+// Whether a condition holds, decided at once when it compares two reals read in place (a
+// variable with a constant, say): what the general way below gives them, without it.
+// -1 when it is not such a condition.
+[[gnu::always_inline]] inline int QuickTest(const TreeExpression &node, Acode &state) {
+  if (node.Form != ExpressionForm::Binary) return -1;
+  const auto &binary = static_cast<const BinaryNode &>(node);
+  if (!binary.ComparesWithConstant) return -1;
+  const RValue &r = static_cast<const ConstantNode &>(*binary.Right).Held;
+  const RValue *l = ReadQuickly(*binary.Left, state);
+  if (!l || l->Kind != ValueReal || !l->Str.empty() || r.Kind != ValueReal) return -1;
+  return ComparisonHolds(binary.Op, l->Real - r.Real) ? 1 : 0;
+}
+
+// The condition read as a flag; false in `ran` when the run stopped.
+[[gnu::always_inline]] inline bool Test(const TreeExpression &node, Acode &state, int32_t at,
+                                        bool &ran) {
+  int quick = QuickTest(node, state);
+  ran = true;
+  if (quick >= 0) return quick != 0;
+  RValue temp;
+  const RValue *condition = ReadNode(node, state, temp, at);
+  ran = condition != nullptr;
+  return ran && ConditionTrue(condition->Real);
+}
+
+}  // namespace tree_steps
