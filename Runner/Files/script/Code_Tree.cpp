@@ -40,13 +40,7 @@ namespace tree_steps {
   return &temp;
 }
 
-void Skip(const TreeStatement &statement, Acode &state) {
-  if (state.Stop || statement.Braced) return;
-  uint64_t &budget = state.Script->Nesting.StatementBudget;
-  if (budget >= statement.SkipCost) {
-    budget -= statement.SkipCost;
-    return;
-  }
+void SkipAsTheWalker(const TreeStatement &statement, Acode &state) {
   state.Cursor = statement.Start;
   SkipStatement(state);
 }

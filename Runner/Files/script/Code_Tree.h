@@ -385,9 +385,17 @@ inline void CopyInto(RValue &to, const RValue *from) {
   statement.Execute(state);
 }
 
+// The walker skips the statement, for a budget that cannot cover what it counts.
+void SkipAsTheWalker(const TreeStatement &statement, Acode &state);
+
 // Skipping runs nothing and counts statements as the walker does; when the budget cannot
 // cover them, the walker skips, to run out at the very statement it would.
-void Skip(const TreeStatement &statement, Acode &state);
+[[gnu::always_inline]] inline void Skip(const TreeStatement &statement, Acode &state) {
+  if (state.Stop || statement.Braced) return;
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget < statement.SkipCost) return SkipAsTheWalker(statement, state);
+  budget -= statement.SkipCost;
+}
 
 // The operator on its two operands once read, the result in `temp`.
 [[gnu::always_inline]] inline const RValue *Combine(const BinaryNode &node, Acode &state,
