@@ -28,7 +28,8 @@ class GameVariables : public RuntimeWorld {
     LastError().Flag = false;
     auto statements = CCode::Compile(code);
     if (statements->Tokens) {
-      Acode state(*statements->Tokens, statements->Text, self, self);
+      RValue result;
+      Acode state(*statements->Tokens, statements->Text, self, self, result);
       RunCodeTop(state);
     }
     if (LastError().Flag) return "error: " + LastError().Message;

@@ -96,9 +96,10 @@ void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &resul
   }
   ScriptStateRecord &script = ScriptState();
   script.LastError.Flag = false;
+  result = RValue();  // code that ends without a return gives the real 0
   {
     NestingScope scope(script.Nesting);
-    Acode state(*Tokens, Text, self, other);
+    Acode state(*Tokens, Text, self, other, result);
     const CodeProgram *program = StatementProgram();
     RunGuarded(state, [&] {
       if (program)
@@ -106,7 +107,6 @@ void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &resul
       else
         RunCodeTop(state);
     });
-    result = std::move(state.Result);
   }
   // Also set when a script called from here failed: its run reported it already, and
   // the record is reported once more here.
@@ -134,9 +134,9 @@ RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) 
   ScriptStateRecord &script = ScriptState();
   script.LastError.Flag = false;
   NestingScope scope(script.Nesting);
-  Acode state(*Tokens, Text, self, other);
+  RValue value, unused;
+  Acode state(*Tokens, Text, self, other, unused);
   state.Expression = true;
-  RValue value;
   const CodeTree *tree = ExpressionTree();
   RunGuarded(state, [&] {
     if (tree) {
@@ -183,7 +183,8 @@ std::optional<SyntaxError> CheckCode(const CCode &code, bool expression) {
   LastError().Flag = false;
   {
     NestingScope scope(ScriptState().Nesting);
-    Acode state(*code.Tokens, code.Text, nullptr, nullptr);
+    RValue unused;
+    Acode state(*code.Tokens, code.Text, nullptr, nullptr, unused);
     state.Skip = true;
     state.Check = true;
     state.Expression = expression;

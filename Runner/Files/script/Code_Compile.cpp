@@ -55,7 +55,7 @@ bool IsCountingStep(const TreeStatement &step, const TreeExpression &condition) 
 class Builder {
  public:
   Builder(const CTokenList &list, const std::string &text)
-      : list_(list), tokens_(list.Data()), count_(list.Count()), fold_(list, text, nullptr, nullptr) {
+      : list_(list), tokens_(list.Data()), count_(list.Count()), fold_(list, text, nullptr, nullptr, foldResult_) {
     fold_.Script = &foldScript_;  // errors of trial folding stay out of the language state
   }
 
@@ -407,6 +407,7 @@ class Builder {
   int depth_ = 0;
   bool failed_ = false;
   ScriptStateRecord foldScript_;
+  RValue foldResult_;  // folding runs no statement: nothing returns
   Acode fold_;
 };
 

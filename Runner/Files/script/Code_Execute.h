@@ -30,17 +30,20 @@ struct Acode {
   CScriptInstance *Self = nullptr;
   CScriptInstance *Other = nullptr;
   ScriptStateRecord *Script;  // the language state the run changes
-  RValue Result;
+  // Where a return puts its value: the room of whoever runs the code, which reads it only
+  // after the run.
+  RValue &Result;
 
   Acode(const CTokenList &list, const std::string &text, CScriptInstance *self,
-        CScriptInstance *other)
+        CScriptInstance *other, RValue &result)
       : Tokens(list.Data()),
         List(&list),
         Text(&text),
         Count(list.Count()),
         Self(self),
         Other(other),
-        Script(&ScriptState()) {}
+        Script(&ScriptState()),
+        Result(result) {}
 
   const RToken &Current() const { return Tokens[Cursor]; }
   int32_t Kind() const { return Tokens[Cursor].Kind; }
