@@ -55,7 +55,10 @@ bool IsCountingStep(const TreeStatement &step, const TreeExpression &condition) 
 class Builder {
  public:
   Builder(const CTokenList &list, const std::string &text)
-      : list_(list), tokens_(list.Data()), count_(list.Count()), fold_(list, text, nullptr, nullptr, foldResult_) {
+      : list_(list),
+        tokens_(list.Data()),
+        count_(list.Count()),
+        fold_(list, text, nullptr, nullptr, foldResult_) {
     fold_.Script = &foldScript_;  // errors of trial folding stay out of the language state
   }
 
