@@ -275,10 +275,16 @@ std::unique_ptr<CodeProgram> LowerStatements(const CodeTree &tree) {
   Lowering lowering(*program);
   lowering.Statements(tree.Statements);
   lowering.End();
+  bool onlyTree = program->Steps.size() > 1;
+  for (const ProgramStep &step : program->Steps)
+    onlyTree = onlyTree && (step.Op == ProgramOp::Run || step.Op == ProgramOp::End);
+  if (onlyTree)
+    for (const StatementPtr &statement : tree.Statements)
+      program->TreeStatements.push_back(statement.get());
   return program;
 }
 
-void RunProgram(const CodeProgram &program, Acode &state) {
+void RunSteps(const CodeProgram &program, Acode &state) {
   RegisterFrame frame(program.Registers);
   RValue *const registers = frame.Values();
   const ProgramStep *steps = program.Steps.data();
@@ -366,5 +372,12 @@ void RunProgram(const CodeProgram &program, Acode &state) {
       default:
         __builtin_unreachable();
     }
+  }
+}
+
+void RunTreeStatements(const CodeProgram &program, Acode &state) {
+  for (const TreeStatement *statement : program.TreeStatements) {
+    Run(*statement, state);
+    if (state.Stop) return;
   }
 }

@@ -59,9 +59,21 @@ struct ProgramStep {
 struct CodeProgram {
   std::vector<ProgramStep> Steps;
   int32_t Registers = 0;
+  // Code the program takes nothing of apart (assignments and loops, the commonest code of
+  // events): its statements, run one after another as the tree runs them, without the
+  // loop of steps and its frame.
+  std::vector<const TreeStatement *> TreeStatements;
 };
 
 // The program of a statement tree. The tree must outlive it: steps run its nodes.
 std::unique_ptr<CodeProgram> LowerStatements(const CodeTree &tree);
-// Runs the program as RunCodeTop runs its code.
-void RunProgram(const CodeProgram &program, Acode &state);
+// The program's steps, and its tree's statements, run (RunProgram chooses).
+void RunSteps(const CodeProgram &program, Acode &state);
+void RunTreeStatements(const CodeProgram &program, Acode &state);
+// Runs the program as RunCodeTop runs its code. Inline: every script call passes here.
+inline void RunProgram(const CodeProgram &program, Acode &state) {
+  if (program.TreeStatements.empty())
+    RunSteps(program, state);
+  else
+    RunTreeStatements(program, state);
+}
