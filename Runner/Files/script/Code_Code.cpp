@@ -41,9 +41,8 @@ using TreeBuilder = std::unique_ptr<CodeTree> (*)(const CTokenList &, const std:
 }
 
 // The tree of code, built the first time it is asked for; null while the walker is chosen.
-// Inline: asked for by every script call.
-[[gnu::always_inline]] inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built,
-                                                     TreeBuilder build, const CCode &code) {
+inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
+                              const CCode &code) {
   if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
   if (!built) BuildTree(tree, built, build, code);
   return tree.get();

@@ -348,7 +348,9 @@ void RunSteps(const CodeProgram &program, Acode &state) {
         RValue &into = registers[step.Destination];
         state.Cursor = step.At;
         if (CallScriptDirectly(state, call.Number, arguments, step.Count, into)) break;
-        RValue result;  // the general way reads the arguments after it begins to give it
+        // Given apart: the general way may write its result before it has read all the
+        // arguments, and the result's register may be the first argument's.
+        RValue result;
         CallWithArguments(state, call.Number, arguments, step.Count, result);
         into = std::move(result);
         if (state.Stop) return;

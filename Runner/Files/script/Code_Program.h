@@ -59,9 +59,9 @@ struct ProgramStep {
 struct CodeProgram {
   std::vector<ProgramStep> Steps;
   int32_t Registers = 0;
-  // Code the program takes nothing of apart (assignments and loops, the commonest code of
-  // events): its statements, run one after another as the tree runs them, without the
-  // loop of steps and its frame.
+  // For code of which the program takes nothing apart (assignments and loops, the commonest
+  // code of events): its statements, run one after another as the tree runs them, without
+  // the loop of steps and its frame.
   std::vector<const TreeStatement *> TreeStatements;
 };
 
