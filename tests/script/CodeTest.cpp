@@ -258,6 +258,28 @@ TEST_F(Reports, EndlessRecursionEndsTheGameInsteadOfTheStack) {
   EXPECT_EQ(Error(), CodeTooDeepMessage);
 }
 
+TEST_F(Code, ACallRunsTheCodeTheScriptHasNow) {
+  AddScript(0, "version", "return 1");
+  std::unique_ptr<CCode> calling = CCode::Compile("x = version(); return version() * 10 + x");
+  EXPECT_EQ(Show(calling->Run(&self, &other)), "11");
+  // The former code is gone (made before, so that the new one lives elsewhere).
+  auto replaced = std::make_unique<CScript>();
+  replaced->Source = "return 2";
+  CompileScript(*replaced);
+  game.Scripts.Set(0, "version", std::move(replaced));
+  EXPECT_EQ(Show(calling->Run(&self, &other)), "22");
+
+  // Another game's language: its script of the same index, though the former code lives on.
+  CGameData second;
+  auto script = std::make_unique<CScript>();
+  script->Source = "return 3";
+  second.Scripts.Set(0, "version", std::move(script));
+  ResetGameWorld(second);
+  CompileScript(*second.Scripts.Get(0));
+  EXPECT_EQ(Show(calling->Run(&self, &other)), "33");
+  ResetGameWorld(game);
+}
+
 TEST_F(Code, SyntaxCheckParsesBracedBlocksAndRunsNothing) {
   struct Case {
     const char *Text;

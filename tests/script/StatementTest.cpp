@@ -1,5 +1,6 @@
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -192,6 +193,54 @@ TEST_F(Statements, MemoryThatRunsOutInCodeIsAnErrorOfTheCode) {
   code = CCode::Compile("boom() + 1");
   EXPECT_EQ(code->EvaluateUnreported(&self, &other).Real, 0);
   EXPECT_EQ(Error(), "Out of memory.");
+}
+
+// A game of two scripts: boom fails (memory runs out, or the host fails in a way code
+// does not catch), and deep runs the code it is given, which may call boom.
+class FailingHost : public StarvedHost {
+ public:
+  int32_t FindScript(std::string_view name) const override {
+    return name == "boom" ? 0 : name == "deep" ? 1 : -1;
+  }
+  bool RunScript(int32_t index, CScriptInstance *self, CScriptInstance *other,
+                 const RValue *arguments, int count, RValue &result) override {
+    if (Uncaught) throw std::runtime_error("the host failed");
+    return StarvedHost::RunScript(index, self, other, arguments, count, result);
+  }
+  const CCode *ScriptCode(int32_t index) override { return index == 1 ? Deep.get() : nullptr; }
+  std::unique_ptr<CCode> Deep;
+  bool Uncaught = false;
+};
+
+TEST_F(Statements, AScriptThatRunsOutOfMemoryEndsAloneAndGivesItsSlotsBack) {
+  FailingHost host;
+  ScriptState().Host = &host;
+  host.Deep = CCode::Compile("global.before = argument0; boom(); global.after = 1");
+  std::unique_ptr<CCode> code = CCode::Compile("return deep(7) + 10");
+  ArgumentSlots()[0] = RValue(3.0);
+  // The script's run stops and reports; its caller goes on with the real 0 and reports the
+  // error once more at its end, as a script call does whatever the script did.
+  EXPECT_EQ(Show(code->Run(&self, &other)), "10");
+  ASSERT_EQ(host.Reports.size(), 2u);
+  for (const std::string &report : host.Reports)
+    EXPECT_NE(report.find(": Out of memory."), std::string::npos) << report;
+  EXPECT_EQ(Eval("global.before").Real, 7);
+  Eval("global.after");
+  EXPECT_NE(Error(), "");
+  EXPECT_EQ(Show(ArgumentSlots()[0]), "3");
+
+  // An error that no run catches leaves through every call, each giving its slots back.
+  host.Uncaught = true;
+  host.Deep = CCode::Compile("argument1 = 5; return boom()");
+  code = CCode::Compile("return deep(deep(7, 8) + 1)");
+  ArgumentSlots()[1] = RValue(4.0);
+  EXPECT_THROW(code->Run(&self, &other), std::runtime_error);
+  EXPECT_EQ(Show(ArgumentSlots()[0]), "3");
+  EXPECT_EQ(Show(ArgumentSlots()[1]), "4");
+  host.Uncaught = false;
+  host.Deep = CCode::Compile("return argument0 * 2");
+  EXPECT_EQ(Show(Run("return deep(deep(1) + deep(2))")), "12");
+  EXPECT_EQ(Error(), "");
 }
 
 TEST_F(Statements, LeftHandSideIsCheckedAfterTheRightSideRan) {

@@ -1,8 +1,5 @@
 #include "script/Code_Code.h"
 
-#include <new>
-#include <stdexcept>
-
 #include "script/Code_Compile.h"
 #include "script/Code_Execute.h"
 #include "script/Code_Host.h"
@@ -10,25 +7,10 @@
 #include "script/Code_State.h"
 #include "script/Function_Registry.h"
 
-namespace {
-
-// Memory that runs out inside game code is an error of that code, reported like any
-// other, rather than the end of the process.
-template <class Work>
-void RunGuarded(Acode &state, Work work) {
-  try {
-    work();
-  } catch (const std::bad_alloc &) {
-    RaiseError(state, "Out of memory.");
-  } catch (const std::length_error &) {
-    RaiseError(state, "String too long.");
-  }
-}
-
-}  // namespace
-
 CCode::CCode() = default;
-CCode::~CCode() = default;
+CCode::~CCode() {
+  BeginCodeEpoch();  // calls that remembered this code must look it up again
+}
 
 namespace {
 
@@ -100,16 +82,22 @@ void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &resul
     NestingScope scope(script.Nesting);
     Acode state(*Tokens, Text, self, other, result);
     const CodeProgram *program = StatementProgram();
-    RunGuarded(state, [&] {
-      if (program)
-        RunProgram(*program, state);
-      else
-        RunCodeTop(state);
-    });
+    RunGuarded(
+        [&] {
+          if (program)
+            RunProgram(*program, state);
+          else
+            RunCodeTop(state);
+        },
+        [&]() -> Acode & { return state; });
   }
   // Also set when a script called from here failed: its run reported it already, and
   // the record is reported once more here.
-  if (script.LastError.Flag) ReportError(CodeReport(), false);
+  if (script.LastError.Flag) ReportCodeError();
+}
+
+void ReportCodeError() {
+  ReportError(CodeReport(), false);
 }
 
 RValue RunScriptCode(const CCode &code, CScriptInstance *self, CScriptInstance *other,
@@ -118,10 +106,24 @@ RValue RunScriptCode(const CCode &code, CScriptInstance *self, CScriptInstance *
   return code.Run(self, other);
 }
 
-bool CallScriptDirectly(Acode &state, int32_t number, RValue *arguments, int count, RValue &out) {
-  if (CallsNestedTooDeeply(state)) return false;
+void LookUpCalledCode(const Acode &state, int32_t number, CalledCode &memo) {
   IScriptHost *host = state.Script->Host;
   const CCode *code = host ? host->ScriptCode(number - FirstScriptFunction) : nullptr;
+  memo = CalledCode();
+  memo.Code = code;
+  memo.Host = host;
+  memo.Epoch = CodeEpoch();
+  memo.Engine = state.Script->Engine;
+  if (!code || code->Constant) return;
+  memo.Program = code->StatementProgram();
+  memo.Tokens = code->Tokens.get();
+  memo.Text = &code->Text;
+}
+
+bool CallScriptDirectly(Acode &state, int32_t number, CalledCode &memo, RValue *arguments,
+                        int count, RValue &out) {
+  if (CallsNestedTooDeeply(state)) return false;
+  const CCode *code = CalledScriptCode(state, number, memo).Code;
   if (!code) return false;
   ArgumentCallScope call(ArgumentCallScope::Taking, arguments, count);
   code->RunInto(state.Self, state.Other, out);
@@ -137,14 +139,16 @@ RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) 
   Acode state(*Tokens, Text, self, other, unused);
   state.Expression = true;
   const CodeTree *tree = ExpressionTree();
-  RunGuarded(state, [&] {
-    if (tree) {
-      EvaluateTree(*tree, state, value);
-      return;
-    }
-    EvaluateExpression(state, value);
-    if (!state.Stop) Dereference(state, value);
-  });
+  RunGuarded(
+      [&] {
+        if (tree) {
+          EvaluateTree(*tree, state, value);
+          return;
+        }
+        EvaluateExpression(state, value);
+        if (!state.Stop) Dereference(state, value);
+      },
+      [&]() -> Acode & { return state; });
   return state.Stop ? RValue() : value;  // code that stopped early gives the real 0
 }
 

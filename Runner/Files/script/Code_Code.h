@@ -42,13 +42,14 @@ class CCode {
   // As Evaluate, but an error is left in the last-error record for the caller.
   RValue EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const;
 
- private:
-  // The program lowered from the statement tree, or the expression tree; null to walk
-  // the tokens. Inline: asked for by every script call.
+  // The program lowered from the statement tree, built the first time; null to walk the
+  // tokens. Not for constant code. Inline: asked for by every script call.
   const CodeProgram *StatementProgram() const {
     if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
     return statementTreeBuilt_ ? statementProgram_.get() : BuildStatementProgram();
   }
+
+ private:
   [[gnu::noinline]] const CodeProgram *BuildStatementProgram() const;
   const CodeTree *ExpressionTree() const;
 

@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "script/Code_Host.h"
 #include "script/Code_State.h"
 #include "script/Code_Token.h"
 #include "script/Code_Value.h"
+#include "script/Function_Registry.h"
+
+struct CodeProgram;
 
 // The last error of the language state code runs in.
 LastErrorRecord &LastError();
@@ -111,13 +116,60 @@ void RaiseUnknownVariable(Acode &state, int32_t id);
 // count of a built-in function checked, the nesting limit, the call; `out` gets the result.
 void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
                        RValue &out);
+// What a call remembers of the code of the script it calls, good while the code epoch, the
+// host and the engine are the ones it was looked up with.
+struct CalledCode {
+  const CCode *Code = nullptr;           // none: the call takes the general way
+  const CodeProgram *Program = nullptr;  // the program the code runs as, when it runs as one
+  const CTokenList *Tokens = nullptr;    // what a run of the program reads
+  const std::string *Text = nullptr;
+  const IScriptHost *Host = nullptr;
+  uint64_t Epoch = 0;
+  CodeEngine Engine = CodeEngine::Tree;
+
+  bool Holds(const Acode &state) const {
+    return Code && Epoch == CodeEpoch() && Host == state.Script->Host &&
+           Engine == state.Script->Engine;
+  }
+};
+// Asks the host for the script's code, when it gives it for calls to run themselves, and
+// remembers it in `memo`.
+void LookUpCalledCode(const Acode &state, int32_t number, CalledCode &memo);
+// The code of the script a call names, as remembered. Inline: every script call asks.
+inline const CalledCode &CalledScriptCode(const Acode &state, int32_t number, CalledCode &memo) {
+  if (!memo.Holds(state)) LookUpCalledCode(state, number, memo);
+  return memo;
+}
 // As CallWithArguments for a script the host gives the code of, run here without the
 // host's detour, the arguments (made for this call) moved into the slots; false, nothing
 // done, when the call must take the general way (no such code, the nesting limit).
-bool CallScriptDirectly(Acode &state, int32_t number, RValue *arguments, int count, RValue &out);
+bool CallScriptDirectly(Acode &state, int32_t number, CalledCode &memo, RValue *arguments,
+                        int count, RValue &out);
+// Reports the last error with the code report, as a run of code as statements does at its
+// end when an error was raised in it or in a script it called.
+void ReportCodeError();
+// Raises the nesting limit's error at the cursor and reports it as fatal: every level of
+// the runaway nesting would report again, so the game ends at once instead.
+void RaiseCallsNestedTooDeeply(Acode &state);
 // The instances a with statement's target means: `body` runs for each with it as self and
 // the former self as other, which are put back afterwards.
 void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body);
+
+// Runs `work`, in which memory that runs out, or a text that would grow too long, is an
+// error of the game code rather than the end of the process: raised in the run that
+// `running` gives when it happens; false then.
+template <class Work, class Running>
+bool RunGuarded(Work work, Running running) {
+  try {
+    work();
+    return true;
+  } catch (const std::bad_alloc &) {
+    RaiseError(running(), "Out of memory.");
+  } catch (const std::length_error &) {
+    RaiseError(running(), "String too long.");
+  }
+  return false;
+}
 
 void RunStatement(Acode &state);
 void SkipStatement(Acode &state);

@@ -211,6 +211,11 @@ void Primary(Acode &state, RValue &out);
 
 }  // namespace
 
+void RaiseCallsNestedTooDeeply(Acode &state) {
+  RaiseError(state, NestingTooDeepMessage);
+  ReportError(state.Expression ? ExpressionReport(*state.Text) : CodeReport(), true);
+}
+
 void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
                        RValue &out) {
   if (number < FirstScriptFunction && FunctionArgumentCount(number) != count) {
@@ -220,10 +225,7 @@ void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, in
   }
   if (state.Skip || state.Stop) return;
   if (CallsNestedTooDeeply(state)) {
-    // Every level of the runaway nesting would report again; a fatal report ends the game
-    // at once instead of showing one box per level.
-    RaiseError(state, NestingTooDeepMessage);
-    ReportError(state.Expression ? ExpressionReport(*state.Text) : CodeReport(), true);
+    RaiseCallsNestedTooDeeply(state);
     return;
   }
   if (number < FirstScriptFunction) {

@@ -1,6 +1,7 @@
 #include "script/Code_Program.h"
 
 #include <new>
+#include <utility>
 
 #include "script/Function_Registry.h"
 
@@ -228,35 +229,6 @@ class Lowering {
   int32_t start_ = 0;
 };
 
-// The registers of one run, on the stack when they are few.
-class RegisterFrame {
- public:
-  explicit RegisterFrame(int32_t count) : count_(count) {
-    if (count_ > InlineCount) {
-      heap_ = std::make_unique<RValue[]>(size_t(count_));
-      values_ = heap_.get();
-      return;
-    }
-    values_ = std::launder(reinterpret_cast<RValue *>(inline_));
-    for (RValue *value = values_, *end = values_ + count_; value != end; ++value)
-      new (value) RValue();
-  }
-  ~RegisterFrame() {
-    if (heap_) return;
-    for (RValue *value = values_, *end = values_ + count_; value != end; ++value) value->~RValue();
-  }
-  RegisterFrame(const RegisterFrame &) = delete;
-  RegisterFrame &operator=(const RegisterFrame &) = delete;
-  RValue *Values() const { return values_; }
-
- private:
-  static constexpr int32_t InlineCount = 8;
-  int32_t count_;
-  RValue *values_ = nullptr;
-  std::unique_ptr<RValue[]> heap_;
-  alignas(RValue) unsigned char inline_[sizeof(RValue) * InlineCount];
-};
-
 // The operand, read as its consumer reads it: a name now, into `temp` when it is not read
 // in place; null when the run stopped.
 [[gnu::always_inline]] inline const RValue *Read(const ProgramSource &source, Acode &state,
@@ -284,97 +256,255 @@ std::unique_ptr<CodeProgram> LowerStatements(const CodeTree &tree) {
   return program;
 }
 
-void RunSteps(const CodeProgram &program, Acode &state) {
-  RegisterFrame frame(program.Registers);
-  RValue *const registers = frame.Values();
-  const ProgramStep *steps = program.Steps.data();
-  for (const ProgramStep *next = steps;;) {
-    const ProgramStep &step = *next++;
-    if (step.Begins && !BeginStatement(state, step.Start)) return;
-    switch (step.Op) {
-      case ProgramOp::Statement:
-        break;
-      case ProgramOp::Run:
-        Run(*step.Statement, state);
-        if (state.Stop) return;
-        break;
-      case ProgramOp::Skip:
-        Skip(*step.Statement, state);
-        if (state.Stop) return;
-        break;
-      case ProgramOp::Jump:
-        next = steps + step.Target;
-        break;
-      case ProgramOp::Test: {
-        bool ran;
-        bool holds = Test(*step.Node, state, step.At, ran);
-        if (!ran) return;
-        if (!holds) next = steps + step.Target;
-        break;
-      }
-      case ProgramOp::JumpUnless: {
-        const RValue *value =
-            Read(step.Left, state, registers, registers[step.Destination], step.At);
-        if (!value) return;
-        if (!ConditionTrue(value->Real)) next = steps + step.Target;
-        break;
-      }
-      case ProgramOp::Evaluate: {
-        RValue &into = registers[step.Destination];
-        const RValue *value = ReadNode(*step.Node, state, into, step.At);
-        if (!value) return;
-        CopyInto(into, value);
-        break;
-      }
-      case ProgramOp::Copy: {
-        RValue &into = registers[step.Destination];
-        const RValue *value = Read(step.Left, state, registers, into, step.At);
-        if (!value) return;
-        CopyInto(into, value);
-        break;
-      }
-      case ProgramOp::Combine: {
-        RValue &into = registers[step.Destination];
-        const RValue *l = Read(step.Left, state, registers, into, step.At);
-        if (!l) return;
-        const RValue *r = Read(step.Right, state, registers, registers[step.Scratch], step.At);
-        if (!r) return;
-        if (!Combine(static_cast<const BinaryNode &>(*step.Node), state, into, l, r)) return;
-        break;
-      }
-      case ProgramOp::Call: {
-        const auto &call = static_cast<const CallNode &>(*step.Node);
-        RValue *arguments = step.Count ? &registers[step.First] : nullptr;
-        RValue &into = registers[step.Destination];
-        state.Cursor = step.At;
-        if (CallScriptDirectly(state, call.Number, arguments, step.Count, into)) break;
-        // Given apart: the general way may write its result before it has read all the
-        // arguments, and the result's register may be the first argument's.
-        RValue result;
-        CallWithArguments(state, call.Number, arguments, step.Count, result);
-        into = std::move(result);
-        if (state.Stop) return;
-        break;
-      }
-      case ProgramOp::Return: {
-        const RValue *value = Read(step.Left, state, registers, state.Result, step.At);
-        if (!value) {
-          state.Result = RValue();  // a return that failed gives nothing
-          return;
-        }
-        CopyInto(state.Result, value);
-        state.Stop = true;
-        return;
-      }
-      case ProgramOp::Exit:
-        state.Stop = true;
-        return;
-      case ProgramOp::End:
-        return;
-      default:
-        __builtin_unreachable();
-    }
+namespace {
+
+// ---- Frames ----
+
+constexpr int32_t InlineRegisters = 8;
+// How many runs of programs may be in progress at once: a script that calls itself without
+// end is stopped here, as a call that would leave too little of the machine's stack is.
+constexpr size_t MaxFrames = 10000;
+
+// One run of a program in the loop of steps. A script that a program's step calls runs in
+// a frame of its own on top of its caller's, in the same loop, rather than deeper on the
+// machine's stack. Frames stay at fixed addresses: a callee's result room is a register of
+// its caller's frame, and its argument slots' saved values are linked from the language
+// state while it runs.
+struct ProgramFrame {
+  ProgramFrame *Below = nullptr;  // the caller's frame, or the outer loop's
+  ProgramFrame *Above = nullptr;  // made for an earlier run, kept for the next
+  const ProgramStep *Steps = nullptr;
+  const ProgramStep *Next = nullptr;  // where the frame goes on when its callee ends
+  Acode *State = nullptr;             // the first frame's is its caller's; a call's in StateRoom
+  RValue *Registers = nullptr;
+  int32_t Used = 0;     // registers the run has
+  bool Called = false;  // a call's frame: CallRoom holds its argument slots' scope
+  int32_t HeapCount = 0;
+  std::unique_ptr<RValue[]> Heap;  // for a program with more registers than fit inline
+  RValue Inline[InlineRegisters];
+  alignas(Acode) unsigned char StateRoom[sizeof(Acode)];
+  alignas(ArgumentCallScope) unsigned char CallRoom[sizeof(ArgumentCallScope)];
+
+  ArgumentCallScope &Call() {
+    return *std::launder(reinterpret_cast<ArgumentCallScope *>(CallRoom));
   }
+};
+
+// The frames of every loop of steps in progress, innermost on top: a loop that a tree's
+// node begins within another (a script called from an assignment) stacks its frames above
+// the outer loop's.
+class FrameStack {
+ public:
+  ~FrameStack() {
+    for (ProgramFrame *frame = bottom_.Above; frame;) delete std::exchange(frame, frame->Above);
+  }
+  ProgramFrame *Top() const { return top_; }
+  bool Full() const { return count_ >= MaxFrames; }
+
+  // A frame for a run of the program; unchanged when memory runs out. Its registers hold
+  // what an earlier run left (texts let go of): every step writes a register whole before
+  // it reads it, as it must when a register serves one statement after another.
+  ProgramFrame &Push(const CodeProgram &program) {
+    ProgramFrame *frame = top_->Above;
+    if (!frame) frame = top_->Above = new ProgramFrame;
+    int32_t count = program.Registers;
+    if (count <= InlineRegisters) {
+      frame->Registers = frame->Inline;
+    } else {
+      if (frame->HeapCount < count) {
+        frame->Heap = std::make_unique<RValue[]>(size_t(count));
+        frame->HeapCount = count;
+      }
+      frame->Registers = frame->Heap.get();
+    }
+    frame->Below = top_;
+    top_ = frame;
+    ++count_;
+    frame->Steps = frame->Next = program.Steps.data();
+    frame->Used = count;
+    frame->Called = false;
+    return *frame;
+  }
+
+  // Ends the innermost frame; a call's as its script's run ends (the error reported again
+  // when one was raised in it or below it), then its argument slots get their values back.
+  void Pop() {
+    ProgramFrame &frame = *top_;
+    if (frame.Called) {
+      if (ScriptState().LastError.Flag) ReportCodeError();
+      frame.Call().~ArgumentCallScope();
+    }
+    for (RValue *value = frame.Registers, *end = value + frame.Used; value != end; ++value)
+      value->Str.reset();
+    top_ = frame.Below;
+    --count_;
+  }
+
+ private:
+  ProgramFrame bottom_;  // below every loop's first frame: never run
+  ProgramFrame *top_ = &bottom_;
+  size_t count_ = 0;
+};
+
+FrameStack frameStack;
+
+// A call of the script's program, begun in a frame of its own as a script's run begins:
+// the arguments (made for the call) moved into the slots, the result room emptied, the
+// error flag cleared.
+ProgramFrame &BeginCall(const CalledCode &called, const Acode &caller, RValue *arguments, int count,
+                        RValue &result) {
+  ProgramFrame &frame = frameStack.Push(*called.Program);
+  frame.Called = true;
+  new (frame.CallRoom) ArgumentCallScope(ArgumentCallScope::Taking, arguments, count);
+  ScriptState().LastError.Flag = false;
+  result = RValue();
+  frame.State =
+      new (frame.StateRoom) Acode(*called.Tokens, *called.Text, caller.Self, caller.Other, result);
+  return frame;
+}
+
+// Runs the innermost frame, and every frame its steps call, until the frame `bottom` ends
+// (left on the stack).
+void RunFrames(const ProgramFrame *bottom) {
+  ProgramFrame *frame = frameStack.Top();
+  Acode *state = frame->State;
+  RValue *registers = frame->Registers;
+  const ProgramStep *steps = frame->Steps;
+  const ProgramStep *next = frame->Next;
+  for (;;) {
+    {
+      const ProgramStep &step = *next++;
+      if (step.Begins && !BeginStatement(*state, step.Start)) goto ended;
+      switch (step.Op) {
+        case ProgramOp::Statement:
+          continue;
+        case ProgramOp::Run:
+          Run(*step.Statement, *state);
+          if (state->Stop) goto ended;
+          continue;
+        case ProgramOp::Skip:
+          Skip(*step.Statement, *state);
+          if (state->Stop) goto ended;
+          continue;
+        case ProgramOp::Jump:
+          next = steps + step.Target;
+          continue;
+        case ProgramOp::Test: {
+          bool ran;
+          bool holds = Test(*step.Node, *state, step.At, ran);
+          if (!ran) goto ended;
+          if (!holds) next = steps + step.Target;
+          continue;
+        }
+        case ProgramOp::JumpUnless: {
+          const RValue *value =
+              Read(step.Left, *state, registers, registers[step.Destination], step.At);
+          if (!value) goto ended;
+          if (!ConditionTrue(value->Real)) next = steps + step.Target;
+          continue;
+        }
+        case ProgramOp::Evaluate: {
+          RValue &into = registers[step.Destination];
+          const RValue *value = ReadNode(*step.Node, *state, into, step.At);
+          if (!value) goto ended;
+          CopyInto(into, value);
+          continue;
+        }
+        case ProgramOp::Copy: {
+          RValue &into = registers[step.Destination];
+          const RValue *value = Read(step.Left, *state, registers, into, step.At);
+          if (!value) goto ended;
+          CopyInto(into, value);
+          continue;
+        }
+        case ProgramOp::Combine: {
+          RValue &into = registers[step.Destination];
+          const RValue *l = Read(step.Left, *state, registers, into, step.At);
+          if (!l) goto ended;
+          const RValue *r = Read(step.Right, *state, registers, registers[step.Scratch], step.At);
+          if (!r) goto ended;
+          if (!Combine(static_cast<const BinaryNode &>(*step.Node), *state, into, l, r)) goto ended;
+          continue;
+        }
+        case ProgramOp::Call: {
+          const auto &call = static_cast<const CallNode &>(*step.Node);
+          RValue *arguments = step.Count ? &registers[step.First] : nullptr;
+          RValue &into = registers[step.Destination];
+          state->Cursor = step.At;
+          const CalledCode &called = CalledScriptCode(*state, call.Number, call.Memo);
+          if (called.Program) {
+            if (frameStack.Full() || CallsNestedTooDeeply(*state)) {
+              RaiseCallsNestedTooDeeply(*state);
+              into = RValue();
+              goto ended;
+            }
+            frame->Next = next;
+            frame = &BeginCall(called, *state, arguments, step.Count, into);
+            state = frame->State;
+            registers = frame->Registers;
+            steps = next = frame->Steps;
+            continue;
+          }
+          if (CallScriptDirectly(*state, call.Number, call.Memo, arguments, step.Count, into))
+            continue;
+          // Given apart: the general way may write its result before it has read all the
+          // arguments, and the result's register may be the first argument's.
+          RValue result;
+          CallWithArguments(*state, call.Number, arguments, step.Count, result);
+          into = std::move(result);
+          if (state->Stop) goto ended;
+          continue;
+        }
+        case ProgramOp::Return: {
+          const RValue *value = Read(step.Left, *state, registers, state->Result, step.At);
+          if (!value) {
+            state->Result = RValue();  // a return that failed gives nothing
+            goto ended;
+          }
+          CopyInto(state->Result, value);
+          state->Stop = true;
+          goto ended;
+        }
+        case ProgramOp::Exit:
+          state->Stop = true;
+          goto ended;
+        case ProgramOp::End:
+          goto ended;
+        default:
+          __builtin_unreachable();
+      }
+    }
+  ended:
+    // The run of this frame is over; its caller, if it is in this loop, goes on after the
+    // call as a script call goes on whatever the script did.
+    if (frame == bottom) return;
+    frameStack.Pop();
+    frame = frame->Below;
+    state = frame->State;
+    registers = frame->Registers;
+    steps = frame->Steps;
+    next = frame->Next;
+  }
+}
+
+}  // namespace
+
+void RunSteps(const CodeProgram &program, Acode &state) {
+  ProgramFrame &bottom = frameStack.Push(program);
+  bottom.State = &state;
+  // Frames that an error nothing here catches leaves are ended all the same, innermost
+  // first, so that every argument slot gets its value back.
+  struct Unwind {
+    const ProgramFrame *Bottom;
+    ~Unwind() {
+      for (const ProgramFrame *below = Bottom->Below; frameStack.Top() != below;) frameStack.Pop();
+    }
+  } unwind{&bottom};
+  // An error caught in a frame ends that frame's run; its caller goes on.
+  while (!RunGuarded([&bottom] { RunFrames(&bottom); },
+                     []() -> Acode & { return *frameStack.Top()->State; }) &&
+         frameStack.Top() != &bottom)
+    frameStack.Pop();
 }
 
 void RunTreeStatements(const CodeProgram &program, Acode &state) {

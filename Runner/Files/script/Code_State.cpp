@@ -1,8 +1,13 @@
 #include "script/Code_State.h"
 
 namespace script_state {
+uint64_t codeEpoch = 0;
 ScriptStateRecord state;
 InterruptRecord interrupt;
+}
+
+ScriptStateRecord::ScriptStateRecord() {
+  BeginCodeEpoch();
 }
 
 int32_t InternVariableName(std::string_view name) {

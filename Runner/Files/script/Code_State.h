@@ -80,6 +80,7 @@ enum class CodeEngine { Tree, Walker };
 // start-up (functions, built-in variables, constants) are not here: they are read-only
 // once registered.
 struct ScriptStateRecord {
+  ScriptStateRecord();  // begins a new code epoch: another game's scripts may follow
   CVariableList Globals;
   ArgumentArray Arguments;
   ArgumentKeepRecord ArgumentKeep;
@@ -97,6 +98,18 @@ extern ScriptStateRecord state;
 // carries it to the end. Inline: the interpreter asks for it on every call.
 inline ScriptStateRecord &ScriptState() {
   return script_state::state;
+}
+
+namespace script_state {
+extern uint64_t codeEpoch;
+}
+// Changes whenever code that calls may have remembered can have gone away or been replaced:
+// a piece of code is destroyed, or a fresh language begins (with another game's scripts).
+inline uint64_t CodeEpoch() {
+  return script_state::codeEpoch;
+}
+inline void BeginCodeEpoch() {
+  ++script_state::codeEpoch;
 }
 
 // A request from outside the language (a tool's watchdog thread) to end code that runs on

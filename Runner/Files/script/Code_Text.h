@@ -49,6 +49,9 @@ class CText {
   bool empty() const { return !block_ || block_->Text.empty(); }
   int compare(const CText &other) const { return str().compare(other.str()); }
 
+  // Lets go of the text, its buffer freed when no other value shares it.
+  void reset() { Release(); }
+
   // Empties the text; an unshared buffer is kept for reuse.
   void clear() {
     if (block_ && block_->Count == 1)

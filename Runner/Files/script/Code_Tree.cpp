@@ -97,7 +97,8 @@ const RValue *CallNode::Value(Acode &state, RValue &temp) const {
     CopyInto(arguments[i], argument);
   }
   state.Cursor = At;
-  if (Number >= FirstScriptFunction && CallScriptDirectly(state, Number, arguments, count, temp))
+  if (Number >= FirstScriptFunction &&
+      CallScriptDirectly(state, Number, Memo, arguments, count, temp))
     return &temp;
   CallWithArguments(state, Number, arguments, count, temp);
   return state.Stop ? nullptr : &temp;

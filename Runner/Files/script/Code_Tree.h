@@ -113,6 +113,7 @@ struct CallNode final : TreeExpression {
   std::vector<ExpressionPtr> Arguments;
   std::vector<int32_t> ArgumentAt;  // after each argument
   int32_t At = 0;                   // after )
+  mutable CalledCode Memo;          // the script's code, for a script call
 };
 
 struct UnaryNode final : TreeExpression {

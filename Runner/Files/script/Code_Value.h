@@ -41,13 +41,14 @@ inline bool IsBuiltInVariableId(int32_t id) {
 // The one value type of the language. A real has an empty text and a string the number 0,
 // so code that reads the part it expects without looking at the kind sees 0 or the empty
 // text. The reference fields travel with every copy.
+// The small fields come first, so that the value packs into 32 bytes.
 struct RValue {
   int32_t Kind = ValueReal;
-  double Real = 0;
-  CText Str;
   int32_t Owner = 0;
   int32_t VarId = 0;
   int32_t Index = 0;
+  double Real = 0;
+  CText Str;
 
   RValue() = default;
   explicit RValue(double real) : Real(real) {}
