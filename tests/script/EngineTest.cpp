@@ -81,6 +81,9 @@ TEST_F(Engines, ScriptCallsAgreeUnderEveryBudget) {
   AddScript(1, "twice", "return argument0 * 2");
   AddScript(2, "fails", "return missing");
   AddScript(3, "leaves", "x = 7; exit; x = 8");
+  AddScript(4, "fib",
+            "if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
+  AddScript(5, "shift", "argument0 += 1; return argument0 * 10 + twice(argument0) - argument1");
   const char *programs[] = {
       "x = 1; return x + bump()",
       "x = 1; return bump() + x",
@@ -94,6 +97,11 @@ TEST_F(Engines, ScriptCallsAgreeUnderEveryBudget) {
       "x = 2; return twice(bump() - twice(x)); x = 9",
       "if twice(0) {} else { exit } return 1",
       "return 'a' + twice('b')",
+      // Calls within calls, the slots they fill and write, and what fails within them.
+      "argument0 = 4; return fib(argument0 + 1) * 10 + argument0",
+      "return fib('a') + fib(3)",
+      "return fib(2) + fails() + fib(3)",
+      "argument0 = 1; argument1 = 2; return shift(5) * 100 + shift(argument0 - 3, 'z') + argument1",
   };
   for (const char *program : programs) ExpectAgreementUnderEveryBudget(program);
 }

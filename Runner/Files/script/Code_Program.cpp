@@ -69,6 +69,7 @@ class Lowering {
     } else if (const auto *ret = dynamic_cast<const ReturnNode *>(&statement)) {
       Begin(statement);
       ProgramSource value = Value(*ret->Returned, ret->At);
+      if (ReturnsCombined(value)) return;
       ProgramStep &step = Emit(ProgramOp::Return);
       step.Left = value;
       step.At = ret->At;
@@ -80,6 +81,20 @@ class Lowering {
     } else {
       Emit(ProgramOp::Run).Statement = &statement;
     }
+  }
+
+  // A return of what the last step combines: that step puts it straight into the result.
+  bool ReturnsCombined(const ProgramSource &value) {
+    if (value.Is != ProgramSource::Register || begins_ || program_.Steps.empty()) return false;
+    ProgramStep &last = program_.Steps.back();
+    if (last.Destination != value.Index) return false;
+    if (last.Op == ProgramOp::Combine)
+      last.Op = ProgramOp::CombineAndReturn;
+    else if (last.Op == ProgramOp::CombineValues)
+      last.Op = ProgramOp::CombineValuesAndReturn;
+    else
+      return false;
+    return true;
   }
 
   void Begin(const TreeStatement &statement) {
@@ -109,9 +124,17 @@ class Lowering {
     if (condition.Form == ExpressionForm::Binary &&
         static_cast<const BinaryNode &>(condition).ComparesWithConstant) {
       // Decided at once in place, as the tree decides it, when its operand allows.
-      ProgramStep &step = Emit(ProgramOp::Test);
+      const auto &binary = static_cast<const BinaryNode &>(condition);
+      const RValue &constant = static_cast<const ConstantNode &>(*binary.Right).Held;
+      bool inPlace = binary.Left->Form == ExpressionForm::Slot && constant.IsReal();
+      ProgramStep &step = Emit(inPlace ? ProgramOp::TestInPlace : ProgramOp::Test);
       step.Node = &condition;
       step.At = at;
+      if (inPlace) {
+        step.Left.Value = static_cast<const VariableNode &>(*binary.Left).Slot;
+        step.Compare = binary.Op;
+        step.Constant = constant.Real;
+      }
       return Here() - 1;
     }
     ProgramSource value = Value(condition, at);
@@ -190,7 +213,8 @@ class Lowering {
     int32_t into = destination >= 0                     ? destination
                    : left.Is == ProgramSource::Register ? left.Index
                                                         : Allocate();
-    ProgramStep &step = Emit(ProgramOp::Combine);
+    bool names = left.Is == ProgramSource::Name || right.Is == ProgramSource::Name;
+    ProgramStep &step = Emit(names ? ProgramOp::Combine : ProgramOp::CombineValues);
     step.Node = &node;
     step.Left = left;
     step.Right = right;
@@ -238,6 +262,28 @@ class Lowering {
   Operand operand;
   operand.Place = {OwnerNotGiven, source.Node->Id, 0, &source.Node->Hint};
   return tree_steps::Read(state, operand, temp, at);
+}
+
+// The operand of a step that reads no name: a register, or a value at a fixed place.
+[[gnu::always_inline]] inline const RValue *Place(const ProgramSource &source, RValue *registers) {
+  return source.Is == ProgramSource::Fixed ? source.Value : registers + source.Index;
+}
+
+// A Combine step's operator on its operands, into `into`; false when the run stopped.
+template <bool ReadsNames>
+[[gnu::always_inline]] inline bool CombineStep(const ProgramStep &step, Acode &state,
+                                               RValue *registers, RValue &into) {
+  const RValue *l, *r;
+  if constexpr (ReadsNames) {
+    l = Read(step.Left, state, registers, into, step.At);
+    if (!l) return false;
+    r = Read(step.Right, state, registers, registers[step.Scratch], step.At);
+    if (!r) return false;
+  } else {
+    l = Place(step.Left, registers);
+    r = Place(step.Right, registers);
+  }
+  return Combine(static_cast<const BinaryNode &>(*step.Node), state, into, l, r) != nullptr;
 }
 
 }  // namespace
@@ -389,6 +435,14 @@ void RunFrames(const ProgramFrame *bottom) {
         case ProgramOp::Jump:
           next = steps + step.Target;
           continue;
+        case ProgramOp::TestInPlace: {
+          const RValue *l = step.Left.Value;
+          if (l->Kind == ValueReal && l->Str.empty()) {
+            if (!ComparisonHolds(step.Compare, l->Real - step.Constant)) next = steps + step.Target;
+            continue;
+          }
+          [[fallthrough]];
+        }
         case ProgramOp::Test: {
           bool ran;
           bool holds = Test(*step.Node, *state, step.At, ran);
@@ -417,14 +471,23 @@ void RunFrames(const ProgramFrame *bottom) {
           CopyInto(into, value);
           continue;
         }
-        case ProgramOp::Combine: {
-          RValue &into = registers[step.Destination];
-          const RValue *l = Read(step.Left, *state, registers, into, step.At);
-          if (!l) goto ended;
-          const RValue *r = Read(step.Right, *state, registers, registers[step.Scratch], step.At);
-          if (!r) goto ended;
-          if (!Combine(static_cast<const BinaryNode &>(*step.Node), *state, into, l, r)) goto ended;
+        case ProgramOp::Combine:
+          if (!CombineStep<true>(step, *state, registers, registers[step.Destination])) goto ended;
           continue;
+        case ProgramOp::CombineValues:
+          if (!CombineStep<false>(step, *state, registers, registers[step.Destination])) goto ended;
+          continue;
+        case ProgramOp::CombineAndReturn:
+        case ProgramOp::CombineValuesAndReturn: {
+          bool made = step.Op == ProgramOp::CombineAndReturn
+                          ? CombineStep<true>(step, *state, registers, state->Result)
+                          : CombineStep<false>(step, *state, registers, state->Result);
+          if (!made) {
+            state->Result = RValue();  // a return that failed gives nothing
+            goto ended;
+          }
+          state->Stop = true;
+          goto ended;
         }
         case ProgramOp::Call: {
           const auto &call = static_cast<const CallNode &>(*step.Node);

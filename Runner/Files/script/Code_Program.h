@@ -23,18 +23,23 @@ struct ProgramSource {
 };
 
 enum class ProgramOp : uint8_t {
-  Statement,   // only the checks of a statement (one with no step of its own)
-  Run,         // Statement, run by the tree
-  Skip,        // Statement, skipped as the tree skips it
-  Jump,        // to Target
-  Test,        // the condition Node, tested as the tree tests it at At; to Target unless it holds
-  JumpUnless,  // Left, read at At; to Target unless it holds
-  Evaluate,    // Node, read at At as the tree reads it, into Destination
-  Copy,        // Left, read at At, into Destination
-  Combine,     // Binary's operator on Left and Right, read at its At, into Destination
-  Call,        // Call's script, Count arguments from register First on; result into Destination,
-               // which may be the first argument's
-  Return,      // Left, read at At, as the run's result; the run stops
+  Statement,    // only the checks of a statement (one with no step of its own)
+  Run,          // Statement, run by the tree
+  Skip,         // Statement, skipped as the tree skips it
+  Jump,         // to Target
+  Test,         // the condition Node, tested as the tree tests it at At; to Target unless it holds
+  TestInPlace,  // Test, of a condition that compares the fixed place Left with the real
+                // Constant by Compare: decided in place while Left holds a real
+  JumpUnless,   // Left, read at At; to Target unless it holds
+  Evaluate,     // Node, read at At as the tree reads it, into Destination
+  Copy,         // Left, read at At, into Destination
+  Combine,      // Binary's operator on Left and Right, read at its At, into Destination
+  CombineValues,     // Combine of operands that are no names: nothing to read
+  CombineAndReturn,  // Combine into the run's result, as Return of it; the run stops
+  CombineValuesAndReturn,
+  Call,    // Call's script, Count arguments from register First on; result into Destination,
+           // which may be the first argument's
+  Return,  // Left, read at At, as the run's result; the run stops
   Exit,
   End,  // the end of the code
 };
@@ -51,6 +56,8 @@ struct ProgramStep {
   int32_t Count = 0;
   int32_t Target = 0;
   int32_t At = 0;
+  int32_t Compare = 0;  // the comparison's operator
+  double Constant = 0;
   ProgramSource Left, Right;
   const TreeStatement *Statement = nullptr;
   const TreeExpression *Node = nullptr;
