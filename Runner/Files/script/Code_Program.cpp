@@ -350,19 +350,13 @@ class FrameStack {
   // A frame for a run of the program; unchanged when memory runs out. Its registers hold
   // what an earlier run left (texts let go of): every step writes a register whole before
   // it reads it, as it must when a register serves one statement after another.
-  ProgramFrame &Push(const CodeProgram &program) {
+  [[gnu::always_inline]] ProgramFrame &Push(const CodeProgram &program) {
     ProgramFrame *frame = top_->Above;
-    if (!frame) frame = top_->Above = new ProgramFrame;
     int32_t count = program.Registers;
-    if (count <= InlineRegisters) {
+    if (frame && count <= InlineRegisters)
       frame->Registers = frame->Inline;
-    } else {
-      if (frame->HeapCount < count) {
-        frame->Heap = std::make_unique<RValue[]>(size_t(count));
-        frame->HeapCount = count;
-      }
-      frame->Registers = frame->Heap.get();
-    }
+    else
+      frame = Make(count);
     frame->Below = top_;
     top_ = frame;
     ++count_;
@@ -387,6 +381,22 @@ class FrameStack {
   }
 
  private:
+  // The frame above the top made, or given room for `count` registers.
+  [[gnu::noinline]] ProgramFrame *Make(int32_t count) {
+    ProgramFrame *frame = top_->Above;
+    if (!frame) frame = top_->Above = new ProgramFrame;
+    if (count <= InlineRegisters) {
+      frame->Registers = frame->Inline;
+    } else {
+      if (frame->HeapCount < count) {
+        frame->Heap = std::make_unique<RValue[]>(size_t(count));
+        frame->HeapCount = count;
+      }
+      frame->Registers = frame->Heap.get();
+    }
+    return frame;
+  }
+
   ProgramFrame bottom_;  // below every loop's first frame: never run
   ProgramFrame *top_ = &bottom_;
   size_t count_ = 0;
@@ -491,7 +501,7 @@ void RunFrames(const ProgramFrame *bottom) {
         }
         case ProgramOp::Call: {
           const auto &call = static_cast<const CallNode &>(*step.Node);
-          RValue *arguments = step.Count ? &registers[step.First] : nullptr;
+          RValue *arguments = registers + step.First;
           RValue &into = registers[step.Destination];
           state->Cursor = step.At;
           const CalledCode &called = CalledScriptCode(*state, call.Number, call.Memo);

@@ -181,15 +181,18 @@ class ArgumentCallScope {
 // Inline: a script call is made of little else.
 template <class Fill>
 inline void ArgumentCallScope::Begin(int count, Fill fill) {
-  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
-  ArgumentArray &values = ScriptState().Arguments;
+  ScriptStateRecord &state = ScriptState();
+  ArgumentKeepRecord &keep = state.ArgumentKeep;
   outer_ = keep.Innermost;
   keep.Innermost = this;
   ++keep.Calls;
-  for (int i = 0; i < count && i < ArgumentCount; ++i) {
-    kept_ |= 1u << i;
-    new (Saved(i)) RValue(std::move(values[size_t(i)]));
-    fill(values[size_t(i)], i);
+  int filled = count < ArgumentCount ? count : ArgumentCount;
+  if (filled <= 0) return;
+  kept_ = (1u << filled) - 1;
+  RValue *values = state.Arguments.data();
+  for (int i = 0; i < filled; ++i) {
+    new (Saved(i)) RValue(std::move(values[i]));
+    fill(values[i], i);  // into a slot left empty by the move
   }
 }
 
@@ -198,19 +201,27 @@ inline ArgumentCallScope::ArgumentCallScope(const RValue *arguments, int count) 
 }
 
 inline ArgumentCallScope::ArgumentCallScope(TakingArguments, RValue *arguments, int count) {
-  Begin(count, [arguments](RValue &slot, int i) { slot = std::move(arguments[i]); });
+  Begin(count, [arguments](RValue &slot, int i) {
+    slot.~RValue();
+    new (&slot) RValue(std::move(arguments[i]));
+  });
 }
 
 inline ArgumentCallScope::~ArgumentCallScope() {
-  ArgumentKeepRecord &keep = ScriptState().ArgumentKeep;
-  ArgumentArray &values = ScriptState().Arguments;
+  ScriptStateRecord &state = ScriptState();
+  ArgumentKeepRecord &keep = state.ArgumentKeep;
+  RValue *values = state.Arguments.data();
   // Calls at 0: the language state was started afresh during the call, and its slots are
   // not this call's to put back.
   bool restore = keep.Calls > 0;
   for (uint32_t kept = kept_; kept; kept &= kept - 1) {
     int i = __builtin_ctz(kept);
-    if (restore) values[size_t(i)] = std::move(*Saved(i));
-    Saved(i)->~RValue();
+    RValue *saved = Saved(i);
+    if (restore) {
+      values[i].~RValue();
+      new (&values[i]) RValue(std::move(*saved));
+    }
+    saved->~RValue();
   }
   if (!restore) return;
   keep.Innermost = outer_;
