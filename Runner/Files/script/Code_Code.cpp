@@ -113,7 +113,6 @@ void LookUpCalledCode(const Acode &state, int32_t number, CalledCode &memo) {
   memo.Code = code;
   memo.Host = host;
   memo.Epoch = CodeEpoch();
-  memo.Engine = state.Script->Engine;
   if (!code || code->Constant) return;
   memo.Program = code->StatementProgram();
   memo.Tokens = code->Tokens.get();

@@ -116,20 +116,20 @@ void RaiseUnknownVariable(Acode &state, int32_t id);
 // count of a built-in function checked, the nesting limit, the call; `out` gets the result.
 void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
                        RValue &out);
-// What a call remembers of the code of the script it calls, good while the code epoch, the
-// host and the engine are the ones it was looked up with.
+// What a call remembers of the code of the script it calls, good while the code epoch and
+// the host are the ones it was looked up with.
 struct CalledCode {
-  const CCode *Code = nullptr;           // none: the call takes the general way
-  const CodeProgram *Program = nullptr;  // the program the code runs as, when it runs as one
-  const CTokenList *Tokens = nullptr;    // what a run of the program reads
+  const CCode *Code = nullptr;  // none: the call takes the general way
+  // The program the code runs as, when the engine that looked it up runs programs; a call
+  // runs it only from a program, which that engine alone runs.
+  const CodeProgram *Program = nullptr;
+  const CTokenList *Tokens = nullptr;  // what a run of the program reads
   const std::string *Text = nullptr;
   const IScriptHost *Host = nullptr;
   uint64_t Epoch = 0;
-  CodeEngine Engine = CodeEngine::Tree;
 
   bool Holds(const Acode &state) const {
-    return Code && Epoch == CodeEpoch() && Host == state.Script->Host &&
-           Engine == state.Script->Engine;
+    return Code && Epoch == CodeEpoch() && Host == state.Script->Host;
   }
 };
 // Asks the host for the script's code, when it gives it for calls to run themselves, and

@@ -506,7 +506,7 @@ void RunFrames(const ProgramFrame *bottom) {
           state->Cursor = step.At;
           const CalledCode &called = CalledScriptCode(*state, call.Number, call.Memo);
           if (called.Program) {
-            if (frameStack.Full() || CallsNestedTooDeeply(*state)) {
+            if (frameStack.Full()) {  // frames take nothing of the machine's stack
               RaiseCallsNestedTooDeeply(*state);
               into = RValue();
               goto ended;
