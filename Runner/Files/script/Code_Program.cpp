@@ -427,126 +427,152 @@ void RunFrames(const ProgramFrame *bottom) {
   RValue *registers = frame->Registers;
   const ProgramStep *steps = frame->Steps;
   const ProgramStep *next = frame->Next;
+  const ProgramStep *step;
+  // Each kind of step ends by going to the next step's work itself, so that each has a jump
+  // of its own to foresee. In the order of ProgramOp. No value that needs destroying may
+  // live across a step's end: a jump through the table destroys nothing.
+  static const void *const work[] = {
+      &&Statement,
+      &&Run,
+      &&Skip,
+      &&Jump,
+      &&Test,
+      &&TestInPlace,
+      &&JumpUnless,
+      &&Evaluate,
+      &&Copy,
+      &&Combine,
+      &&CombineValues,
+      &&CombineAndReturn,
+      &&CombineValuesAndReturn,
+      &&Call,
+      &&Return,
+      &&Exit,
+      &&End,
+  };
+  static_assert(sizeof(work) / sizeof(work[0]) == size_t(ProgramOp::End) + 1);
+#define NEXT_STEP()                                                       \
+  do {                                                                    \
+    step = next++;                                                        \
+    if (step->Begins && !BeginStatement(*state, step->Start)) goto ended; \
+    goto *work[size_t(step->Op)];                                         \
+  } while (false)
+
   for (;;) {
-    {
-      const ProgramStep &step = *next++;
-      if (step.Begins && !BeginStatement(*state, step.Start)) goto ended;
-      switch (step.Op) {
-        case ProgramOp::Statement:
-          continue;
-        case ProgramOp::Run:
-          Run(*step.Statement, *state);
-          if (state->Stop) goto ended;
-          continue;
-        case ProgramOp::Skip:
-          Skip(*step.Statement, *state);
-          if (state->Stop) goto ended;
-          continue;
-        case ProgramOp::Jump:
-          next = steps + step.Target;
-          continue;
-        case ProgramOp::TestInPlace: {
-          const RValue *l = step.Left.Value;
-          if (l->Kind == ValueReal && l->Str.empty()) {
-            if (!ComparisonHolds(step.Compare, l->Real - step.Constant)) next = steps + step.Target;
-            continue;
-          }
-          [[fallthrough]];
-        }
-        case ProgramOp::Test: {
-          bool ran;
-          bool holds = Test(*step.Node, *state, step.At, ran);
-          if (!ran) goto ended;
-          if (!holds) next = steps + step.Target;
-          continue;
-        }
-        case ProgramOp::JumpUnless: {
-          const RValue *value =
-              Read(step.Left, *state, registers, registers[step.Destination], step.At);
-          if (!value) goto ended;
-          if (!ConditionTrue(value->Real)) next = steps + step.Target;
-          continue;
-        }
-        case ProgramOp::Evaluate: {
-          RValue &into = registers[step.Destination];
-          const RValue *value = ReadNode(*step.Node, *state, into, step.At);
-          if (!value) goto ended;
-          CopyInto(into, value);
-          continue;
-        }
-        case ProgramOp::Copy: {
-          RValue &into = registers[step.Destination];
-          const RValue *value = Read(step.Left, *state, registers, into, step.At);
-          if (!value) goto ended;
-          CopyInto(into, value);
-          continue;
-        }
-        case ProgramOp::Combine:
-          if (!CombineStep<true>(step, *state, registers, registers[step.Destination])) goto ended;
-          continue;
-        case ProgramOp::CombineValues:
-          if (!CombineStep<false>(step, *state, registers, registers[step.Destination])) goto ended;
-          continue;
-        case ProgramOp::CombineAndReturn:
-        case ProgramOp::CombineValuesAndReturn: {
-          bool made = step.Op == ProgramOp::CombineAndReturn
-                          ? CombineStep<true>(step, *state, registers, state->Result)
-                          : CombineStep<false>(step, *state, registers, state->Result);
-          if (!made) {
-            state->Result = RValue();  // a return that failed gives nothing
-            goto ended;
-          }
-          state->Stop = true;
-          goto ended;
-        }
-        case ProgramOp::Call: {
-          const auto &call = static_cast<const CallNode &>(*step.Node);
-          RValue *arguments = registers + step.First;
-          RValue &into = registers[step.Destination];
-          state->Cursor = step.At;
-          const CalledCode &called = CalledScriptCode(*state, call.Number, call.Memo);
-          if (called.Program) {
-            if (frameStack.Full()) {  // frames take nothing of the machine's stack
-              RaiseCallsNestedTooDeeply(*state);
-              into = RValue();
-              goto ended;
-            }
-            frame->Next = next;
-            frame = &BeginCall(called, *state, arguments, step.Count, into);
-            state = frame->State;
-            registers = frame->Registers;
-            steps = next = frame->Steps;
-            continue;
-          }
-          if (CallScriptDirectly(*state, call.Number, call.Memo, arguments, step.Count, into))
-            continue;
-          // Given apart: the general way may write its result before it has read all the
-          // arguments, and the result's register may be the first argument's.
-          RValue result;
-          CallWithArguments(*state, call.Number, arguments, step.Count, result);
-          into = std::move(result);
-          if (state->Stop) goto ended;
-          continue;
-        }
-        case ProgramOp::Return: {
-          const RValue *value = Read(step.Left, *state, registers, state->Result, step.At);
-          if (!value) {
-            state->Result = RValue();  // a return that failed gives nothing
-            goto ended;
-          }
-          CopyInto(state->Result, value);
-          state->Stop = true;
-          goto ended;
-        }
-        case ProgramOp::Exit:
-          state->Stop = true;
-          goto ended;
-        case ProgramOp::End:
-          goto ended;
-        default:
-          __builtin_unreachable();
-      }
+    NEXT_STEP();
+  Statement:
+    NEXT_STEP();
+  Run:
+    Run(*step->Statement, *state);
+    if (state->Stop) goto ended;
+    NEXT_STEP();
+  Skip:
+    Skip(*step->Statement, *state);
+    if (state->Stop) goto ended;
+    NEXT_STEP();
+  Jump:
+    next = steps + step->Target;
+    NEXT_STEP();
+  TestInPlace : {
+    const RValue *l = step->Left.Value;
+    if (l->Kind == ValueReal && l->Str.empty()) {
+      if (!ComparisonHolds(step->Compare, l->Real - step->Constant)) next = steps + step->Target;
+      NEXT_STEP();
     }
+    // Not a real: tested as the tree tests it.
+  }
+  Test : {
+    bool ran;
+    bool holds = Test(*step->Node, *state, step->At, ran);
+    if (!ran) goto ended;
+    if (!holds) next = steps + step->Target;
+    NEXT_STEP();
+  }
+  JumpUnless : {
+    const RValue *value =
+        Read(step->Left, *state, registers, registers[step->Destination], step->At);
+    if (!value) goto ended;
+    if (!ConditionTrue(value->Real)) next = steps + step->Target;
+    NEXT_STEP();
+  }
+  Evaluate : {
+    RValue &into = registers[step->Destination];
+    const RValue *value = ReadNode(*step->Node, *state, into, step->At);
+    if (!value) goto ended;
+    CopyInto(into, value);
+    NEXT_STEP();
+  }
+  Copy : {
+    RValue &into = registers[step->Destination];
+    const RValue *value = Read(step->Left, *state, registers, into, step->At);
+    if (!value) goto ended;
+    CopyInto(into, value);
+    NEXT_STEP();
+  }
+  Combine:
+    if (!CombineStep<true>(*step, *state, registers, registers[step->Destination])) goto ended;
+    NEXT_STEP();
+  CombineValues:
+    if (!CombineStep<false>(*step, *state, registers, registers[step->Destination])) goto ended;
+    NEXT_STEP();
+  CombineAndReturn:
+  CombineValuesAndReturn : {
+    bool made = step->Op == ProgramOp::CombineAndReturn
+                    ? CombineStep<true>(*step, *state, registers, state->Result)
+                    : CombineStep<false>(*step, *state, registers, state->Result);
+    if (!made) {
+      state->Result = RValue();  // a return that failed gives nothing
+      goto ended;
+    }
+    state->Stop = true;
+    goto ended;
+  }
+  Call : {
+    const auto &call = static_cast<const CallNode &>(*step->Node);
+    RValue *arguments = registers + step->First;
+    RValue &into = registers[step->Destination];
+    state->Cursor = step->At;
+    const CalledCode &called = CalledScriptCode(*state, call.Number, call.Memo);
+    if (called.Program) {
+      if (frameStack.Full()) {  // frames take nothing of the machine's stack
+        RaiseCallsNestedTooDeeply(*state);
+        into = RValue();
+        goto ended;
+      }
+      frame->Next = next;
+      frame = &BeginCall(called, *state, arguments, step->Count, into);
+      state = frame->State;
+      registers = frame->Registers;
+      steps = next = frame->Steps;
+      NEXT_STEP();
+    }
+    if (CallScriptDirectly(*state, call.Number, call.Memo, arguments, step->Count, into))
+      NEXT_STEP();
+    {
+      // Given apart: the general way may write its result before it has read all the
+      // arguments, and the result's register may be the first argument's.
+      RValue result;
+      CallWithArguments(*state, call.Number, arguments, step->Count, result);
+      into = std::move(result);
+    }
+    if (state->Stop) goto ended;
+    NEXT_STEP();
+  }
+  Return : {
+    const RValue *value = Read(step->Left, *state, registers, state->Result, step->At);
+    if (!value) {
+      state->Result = RValue();  // a return that failed gives nothing
+      goto ended;
+    }
+    CopyInto(state->Result, value);
+    state->Stop = true;
+    goto ended;
+  }
+  Exit:
+    state->Stop = true;
+    goto ended;
+  End:
+    goto ended;
   ended:
     // The run of this frame is over; its caller, if it is in this loop, goes on after the
     // call as a script call goes on whatever the script did.
@@ -558,6 +584,7 @@ void RunFrames(const ProgramFrame *bottom) {
     steps = frame->Steps;
     next = frame->Next;
   }
+#undef NEXT_STEP
 }
 
 }  // namespace
