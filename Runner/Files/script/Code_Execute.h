@@ -126,10 +126,11 @@ struct CalledCode {
   const CTokenList *Tokens = nullptr;  // what a run of the program reads
   const std::string *Text = nullptr;
   const IScriptHost *Host = nullptr;
-  uint64_t Epoch = 0;
+  uint64_t Epoch = 0;  // no epoch: the state of the language at start begins the first
 
+  // Also when the host gave no code: the call then takes the general way, which asks it.
   bool Holds(const Acode &state) const {
-    return Code && Epoch == CodeEpoch() && Host == state.Script->Host;
+    return Epoch == CodeEpoch() && Host == state.Script->Host;
   }
 };
 // Asks the host for the script's code, when it gives it for calls to run themselves, and

@@ -325,6 +325,7 @@ struct ProgramFrame {
   RValue *Registers = nullptr;
   int32_t Used = 0;     // registers the run has
   bool Called = false;  // a call's frame: CallRoom holds its argument slots' scope
+  size_t Depth = 0;     // frames from the bottom up to this one, this one included
   int32_t HeapCount = 0;
   std::unique_ptr<RValue[]> Heap;  // for a program with more registers than fit inline
   RValue Inline[InlineRegisters];
@@ -345,7 +346,7 @@ class FrameStack {
     for (ProgramFrame *frame = bottom_.Above; frame;) delete std::exchange(frame, frame->Above);
   }
   ProgramFrame *Top() const { return top_; }
-  bool Full() const { return count_ >= MaxFrames; }
+  bool Full() const { return top_->Depth >= MaxFrames; }
 
   // A frame for a run of the program; unchanged when memory runs out. Its registers hold
   // what an earlier run left (texts let go of): every step writes a register whole before
@@ -359,7 +360,6 @@ class FrameStack {
       frame = Make(count);
     frame->Below = top_;
     top_ = frame;
-    ++count_;
     frame->Steps = frame->Next = program.Steps.data();
     frame->Used = count;
     frame->Called = false;
@@ -377,14 +377,16 @@ class FrameStack {
     for (RValue *value = frame.Registers, *end = value + frame.Used; value != end; ++value)
       value->Str.reset();
     top_ = frame.Below;
-    --count_;
   }
 
  private:
   // The frame above the top made, or given room for `count` registers.
   [[gnu::noinline]] ProgramFrame *Make(int32_t count) {
     ProgramFrame *frame = top_->Above;
-    if (!frame) frame = top_->Above = new ProgramFrame;
+    if (!frame) {
+      frame = top_->Above = new ProgramFrame;
+      frame->Depth = top_->Depth + 1;
+    }
     if (count <= InlineRegisters) {
       frame->Registers = frame->Inline;
     } else {
@@ -399,7 +401,6 @@ class FrameStack {
 
   ProgramFrame bottom_;  // below every loop's first frame: never run
   ProgramFrame *top_ = &bottom_;
-  size_t count_ = 0;
 };
 
 FrameStack frameStack;

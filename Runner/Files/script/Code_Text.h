@@ -50,7 +50,9 @@ class CText {
   int compare(const CText &other) const { return str().compare(other.str()); }
 
   // Lets go of the text, its buffer freed when no other value shares it.
-  void reset() { Release(); }
+  void reset() {
+    if (block_) Release();
+  }
 
   // Empties the text; an unshared buffer is kept for reuse.
   void clear() {
