@@ -249,6 +249,13 @@ TEST_F(Reports, EndlessRecursionEndsTheGameInsteadOfTheStack) {
   // Without a running game (vnt eval) the error is left in the record.
   Eval("forever()");
   EXPECT_EQ(Error(), NestingTooDeepMessage);
+  // Recursion that ends is not limited by the machine's stack: calls from a program's
+  // steps run in frames of their own, up to 10000 in all.
+  AddScript(1, "deep", "if argument0 <= 0 return 0; return deep(argument0 - 1) + 1");
+  EXPECT_EQ(Show(Eval("deep(9998)")), "9998");
+  EXPECT_EQ(Error(), "");
+  Eval("deep(10000)");
+  EXPECT_EQ(Error(), NestingTooDeepMessage);
   // Deep nesting within one piece of code is stopped the same way.
   Eval(std::string(200000, '(') + "1");
   EXPECT_EQ(Error(), CodeTooDeepMessage);
