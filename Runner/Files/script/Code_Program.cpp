@@ -113,8 +113,17 @@ class Lowering {
     Flush();
     int32_t jump = Here();
     Emit(ProgramOp::Jump);
-    program_.Steps[size_t(test)].Target = Label();
+    int32_t otherwise = Label();
     Skip(*node.Then);
+    ProgramStep &tested = program_.Steps[size_t(test)];
+    bool tests = tested.Op == ProgramOp::Test || tested.Op == ProgramOp::TestInPlace;
+    if (tests && program_.Steps.size() == size_t(otherwise) + 1) {
+      // The test skips the branch itself when the condition does not hold.
+      tested.Statement = node.Then.get();
+      tested.Target = otherwise + 1;
+    } else {
+      tested.Target = otherwise;
+    }
     if (node.Else) Statement(*node.Else);
     program_.Steps[size_t(jump)].Target = Label();
   }
@@ -414,7 +423,7 @@ ProgramFrame &BeginCall(const CalledCode &called, const Acode &caller, RValue *a
   frame.Called = true;
   new (frame.CallRoom) ArgumentCallScope(ArgumentCallScope::Taking, arguments, count);
   ScriptState().LastError.Flag = false;
-  result = RValue();
+  result.Reset();
   frame.State =
       new (frame.StateRoom) Acode(*called.Tokens, *called.Text, caller.Self, caller.Other, result);
   return frame;
@@ -477,8 +486,8 @@ void RunFrames(const ProgramFrame *bottom) {
   TestInPlace : {
     const RValue *l = step->Left.Value;
     if (l->Kind == ValueReal && l->Str.empty()) {
-      if (!ComparisonHolds(step->Compare, l->Real - step->Constant)) next = steps + step->Target;
-      NEXT_STEP();
+      if (ComparisonHolds(step->Compare, l->Real - step->Constant)) NEXT_STEP();
+      goto skipThen;
     }
     // Not a real: tested as the tree tests it.
   }
@@ -486,9 +495,16 @@ void RunFrames(const ProgramFrame *bottom) {
     bool ran;
     bool holds = Test(*step->Node, *state, step->At, ran);
     if (!ran) goto ended;
-    if (!holds) next = steps + step->Target;
-    NEXT_STEP();
+    if (holds) NEXT_STEP();
   }
+  skipThen:
+    // The condition does not hold: on past the branch, which the test may skip itself.
+    if (step->Statement) {
+      Skip(*step->Statement, *state);
+      if (state->Stop) goto ended;
+    }
+    next = steps + step->Target;
+    NEXT_STEP();
   JumpUnless : {
     const RValue *value =
         Read(step->Left, *state, registers, registers[step->Destination], step->At);

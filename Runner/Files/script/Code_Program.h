@@ -23,17 +23,18 @@ struct ProgramSource {
 };
 
 enum class ProgramOp : uint8_t {
-  Statement,    // only the checks of a statement (one with no step of its own)
-  Run,          // Statement, run by the tree
-  Skip,         // Statement, skipped as the tree skips it
-  Jump,         // to Target
-  Test,         // the condition Node, tested as the tree tests it at At; to Target unless it holds
-  TestInPlace,  // Test, of a condition that compares the fixed place Left with the real
-                // Constant by Compare: decided in place while Left holds a real
-  JumpUnless,   // Left, read at At; to Target unless it holds
-  Evaluate,     // Node, read at At as the tree reads it, into Destination
-  Copy,         // Left, read at At, into Destination
-  Combine,      // Binary's operator on Left and Right, read at its At, into Destination
+  Statement,         // only the checks of a statement (one with no step of its own)
+  Run,               // Statement, run by the tree
+  Skip,              // Statement, skipped as the tree skips it
+  Jump,              // to Target
+  Test,              // the condition Node, tested as the tree tests it at At; unless it holds,
+                     // Statement (the branch it leaves, if any) skipped, then to Target
+  TestInPlace,       // Test, of a condition that compares the fixed place Left with the real
+                     // Constant by Compare: decided in place while Left holds a real
+  JumpUnless,        // Left, read at At; to Target unless it holds
+  Evaluate,          // Node, read at At as the tree reads it, into Destination
+  Copy,              // Left, read at At, into Destination
+  Combine,           // Binary's operator on Left and Right, read at its At, into Destination
   CombineValues,     // Combine of operands that are no names: nothing to read
   CombineAndReturn,  // Combine into the run's result, as Return of it; the run stops
   CombineValuesAndReturn,

@@ -67,6 +67,14 @@ struct RValue {
   bool IsString() const { return Kind == ValueString; }
   bool IsReference() const { return Kind == ValueReference; }
 
+  // Makes this value what a fresh one is, the real 0, letting go of its text.
+  void Reset() {
+    Kind = ValueReal;
+    Owner = VarId = Index = 0;
+    Real = 0;
+    Str.reset();
+  }
+
   // Turns this value into a real or a string in place; an unshared text buffer is kept for
   // reuse.
   void SetReal(double real) {
