@@ -14,6 +14,7 @@ import json
 import os
 import select
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -126,7 +127,20 @@ def check(shot, full, zoom, caption):
     return faults
 
 
-def start_x_server():
+def accepts_clients(display_number):
+    """Whether the X server of that display takes a client on its local socket."""
+    client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        client.connect(f"/tmp/.X11-unix/X{display_number}")
+        return True
+    except OSError:
+        return False
+    finally:
+        client.close()
+
+
+def launch_x_server():
+    """An Xvfb on a free display, and its number; None when it did not come up."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
@@ -142,11 +156,22 @@ def start_x_server():
                 break
             number += chunk
     os.close(read_end)
-    if not number.strip().isdigit():
-        server.kill()
-        server.wait()
-        sys.exit("Xvfb did not start")
-    return server, ":" + number.strip().decode()
+    number = number.strip().decode()
+    if number.isdigit() and server.poll() is None and accepts_clients(number):
+        return server, number
+    stop(server)
+    return None
+
+
+def start_x_server():
+    # A server that names a display and then takes no client (another server on the same
+    # machine took the display) is the machine's fault, not the player's: try again.
+    for _ in range(3):
+        started = launch_x_server()
+        if started:
+            server, number = started
+            return server, ":" + number
+    sys.exit("Xvfb did not start")
 
 
 def stop(process):
