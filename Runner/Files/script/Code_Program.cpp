@@ -114,16 +114,12 @@ class Lowering {
     int32_t jump = Here();
     Emit(ProgramOp::Jump);
     int32_t otherwise = Label();
-    Skip(*node.Then);
     ProgramStep &tested = program_.Steps[size_t(test)];
-    bool tests = tested.Op == ProgramOp::Test || tested.Op == ProgramOp::TestInPlace;
-    if (tests && program_.Steps.size() == size_t(otherwise) + 1) {
-      // The test skips the branch itself when the condition does not hold.
-      tested.Statement = node.Then.get();
-      tested.Target = otherwise + 1;
-    } else {
-      tested.Target = otherwise;
-    }
+    tested.Target = otherwise;
+    if (tested.Op == ProgramOp::Test || tested.Op == ProgramOp::TestInPlace)
+      tested.Statement = node.Then.get();  // the test skips the branch itself
+    else
+      Skip(*node.Then);
     if (node.Else) Statement(*node.Else);
     program_.Steps[size_t(jump)].Target = Label();
   }
