@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "RuntimeWorld.h"
+#include "graphics/Graphics_Main.h"
 #include "runtime/Function_File.h"
 #include "runtime/Run_State.h"
 #include "script/Function_Registry.h"
@@ -82,12 +85,17 @@ class FileFunctions : public RuntimeWorld {
     bytes << in.rdbuf();
     return bytes.str();
   }
-  // Every file under the base folder with its bytes.
+  // Every file under the base folder with its bytes, and every link with where it leads.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(base_))
-      if (entry.is_regular_file())
-        files[fs::relative(entry.path(), base_).string()] = Get(entry.path());
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(base_)) {
+      // Lexically: relative() would name a link by where it leads.
+      std::string name = entry.path().lexically_relative(base_).string();
+      if (entry.is_symlink())
+        files[name] = "-> " + fs::read_symlink(entry).string();
+      else if (entry.is_regular_file())
+        files[name] = Get(entry.path());
+    }
     return files;
   }
   void SetSecureMode(bool on) {
@@ -282,9 +290,14 @@ std::string Fill(std::string text, const std::string &name) {
   return text;
 }
 
-TEST_F(FileFunctions, SecureModeRefusesNamesWithPathsOnly) {
+TEST_F(FileFunctions, SecureModeRefusesPathsHiddenNamesAndLinksForEveryWrite) {
+  ASSERT_TRUE(SetUpDisplay(false, false, false, true, 40, 30));  // something to screen-save
+  const char *write = "In secure mode you cannot write file N";
   const std::vector<SecureCase> cases = {
-      {"file_open_write", {"N"}, "In secure mode you cannot write file N"},
+      {"file_open_write", {"N"}, write},
+      {"game_save", {"N"}, write},
+      {"screen_save", {"N"}, write},
+      {"screen_save_part", {"N", "0", "0", "8", "8"}, write},
       {"file_delete", {"N"}, "In Secure mode you cannot delete file N"},
       {"file_rename", {"N", "new.txt"}, "In Secure mode you cannot rename file N into new.txt"},
       {"file_rename", {"plain.txt", "N"}, "In Secure mode you cannot rename file plain.txt into N"},
@@ -293,26 +306,30 @@ TEST_F(FileFunctions, SecureModeRefusesNamesWithPathsOnly) {
       {"file_open_read", {"N"}, nullptr},
       {"file_exists", {"N"}, nullptr},
   };
+  // link.txt leads to the file above the current folder, as one planted beside a game would.
   const std::vector<std::pair<const char *, bool>> names = {
-      {"a.txt", false},   {"sub/a.txt", true}, {"sub\\a.txt", true},
-      {"../a.txt", true}, {"..\\a.txt", true}, {"..", false}};
+      {"a.txt", false},    {"sub/a.txt", true}, {"sub\\a.txt", true}, {"../a.txt", true},
+      {"..\\a.txt", true}, {"..", true},        {".bashrc", true},    {"link.txt", true}};
   for (bool secure : {false, true}) {
     for (const SecureCase &test : cases) {
-      for (const auto &[name, path] : names) {
+      for (const auto &[name, refusedName] : names) {
         SCOPED_TRACE(std::string(secure ? "secure " : "") + test.Function + " " + name);
         fs::remove_all(base_);
         fs::create_directories(base_ / "work" / "sub");
         fs::current_path(base_ / "work");
         for (const char *file :
-             {"plain.txt", "a.txt", "sub/a.txt", "sub\\a.txt", "../a.txt", "..\\a.txt"})
+             {"plain.txt", "a.txt", "sub/a.txt", "sub\\a.txt", "../a.txt", "..\\a.txt", ".bashrc"})
           Put(file, file);
+        fs::create_symlink("../a.txt", "link.txt");
         SetSecureMode(secure);
         std::map<std::string, std::string> before = Snapshot();
         std::vector<RValue> arguments;
-        for (const char *argument : test.Arguments) arguments.push_back(S(Fill(argument, name)));
+        for (const char *argument : test.Arguments)
+          arguments.push_back(std::isdigit(argument[0]) ? RValue(double(std::atoi(argument)))
+                                                        : S(Fill(argument, name)));
         std::string result = Call(test.Function, arguments);
         Call("file_close");
-        bool refused = secure && path && test.Report;
+        bool refused = secure && refusedName && test.Report;
         // Other failures (say, ".." is a folder) have reports of their own.
         EXPECT_EQ(result.find("ecure mode you cannot") != std::string::npos, refused) << result;
         if (refused) {
@@ -321,6 +338,7 @@ TEST_F(FileFunctions, SecureModeRefusesNamesWithPathsOnly) {
         // A refused operation changes nothing; one done changes a file (".." is a folder).
         bool changes = test.Report && std::string(name) != "..";
         EXPECT_EQ(Snapshot() != before, !refused && changes);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status("link.txt")) || !refused);
       }
     }
   }

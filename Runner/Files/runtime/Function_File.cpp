@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,15 @@ void Report(const std::string &message) {
 
 bool NamesPath(const std::string &name) {
   return name.find_first_of("/\\") != std::string::npos;
+}
+
+// Outside the current folder a name could reach anything; a hidden name there is the
+// user's own settings when the player runs in the home folder (and ".." is the folder
+// above); a link leads wherever it was made to lead.
+bool OutsidePlainFiles(const std::string &name) {
+  if (NamesPath(name) || (!name.empty() && name[0] == '.')) return true;
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(name, error));
 }
 
 // Ends the open file; a written one replaces its target only when every byte reached the
@@ -134,10 +144,7 @@ GAME_FUNCTION(FileOpenReadFunction) {
 GAME_FUNCTION(FileOpenWriteFunction) {
   CloseFile();
   const std::string &name = args[0].Str;
-  if (SecureMode() && NamesPath(name)) {
-    Report("In secure mode you cannot write file " + name);
-    return;
-  }
+  if (RefuseWriteInSecureMode(name)) return;
   FileStateRecord &state = FileState();
   if (!state.Out.Open(name)) {
     Report("Cannot write file " + name);
@@ -220,7 +227,7 @@ GAME_FUNCTION(FileExistsFunction) {
 
 GAME_FUNCTION(FileDeleteFunction) {
   const std::string &name = args[0].Str;
-  if (SecureMode() && NamesPath(name)) {
+  if (SecureModeRefuses(name)) {
     Report("In Secure mode you cannot delete file " + name);
     return;
   }
@@ -230,7 +237,7 @@ GAME_FUNCTION(FileDeleteFunction) {
 
 GAME_FUNCTION(FileRenameFunction) {
   const std::string &from = args[0].Str, &to = args[1].Str;
-  if (SecureMode() && (NamesPath(from) || NamesPath(to))) {
+  if (SecureModeRefuses(from) || SecureModeRefuses(to)) {
     Report("In Secure mode you cannot rename file " + from + " into " + to);
     return;
   }
@@ -240,7 +247,7 @@ GAME_FUNCTION(FileRenameFunction) {
 
 GAME_FUNCTION(FileCopyFunction) {
   const std::string &from = args[0].Str, &to = args[1].Str;
-  if (SecureMode() && (NamesPath(from) || NamesPath(to))) {
+  if (SecureModeRefuses(from) || SecureModeRefuses(to)) {
     Report("In Secure mode you cannot copy file " + from + " to " + to);
     return;
   }
@@ -298,7 +305,8 @@ GAME_FUNCTION(ExecuteProgramFunction) {
   auto pump = [] {
     if (IMessagePump *messages = CurrentPlatform().MessagePump) messages->ProcessMessages();
   };
-  if (!process || !process->StartProgram(program + " " + args[1].Str.str(), Number(args, 2) >= 0.5, pump))
+  if (!process ||
+      !process->StartProgram(program + " " + args[1].Str.str(), Number(args, 2) >= 0.5, pump))
     Report("Cannot execute " + program);
 }
 
@@ -318,6 +326,16 @@ bool SecureMode() {
     state.Secure = store && SecureModePreference(*store);
   }
   return *state.Secure;
+}
+
+bool SecureModeRefuses(const std::string &name) {
+  return SecureMode() && OutsidePlainFiles(name);
+}
+
+bool RefuseWriteInSecureMode(const std::string &name) {
+  if (!SecureModeRefuses(name)) return false;
+  Report("In secure mode you cannot write file " + name);
+  return true;
 }
 
 void ResetFileState() {

@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Sprites.h"
 #include "resources/Support_Bmp.h"
 #include "runtime/Function_Arguments.h"
+#include "runtime/Function_File.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Draw.h"
 #include "script/Function_Registry.h"
@@ -28,6 +29,7 @@ void ArcShape(ArcRoutine routine, const RValue *args) {
 
 // A file that cannot be written is left alone and the game goes on.
 void SaveBackBuffer(const std::string &fileName, const SurfaceRect &rect) {
+  if (RefuseWriteInSecureMode(fileName)) return;
   DDSurface *buffer = DisplayState().BackBuffer.get();
   if (!buffer || buffer->Empty()) return;
   auto bitmap = CopyToBitmap(*buffer, rect);

@@ -7,6 +7,7 @@
 #include "Game_Data.h"
 #include "Support_Stream.h"
 #include "platform/Platform.h"
+#include "runtime/Function_File.h"
 #include "runtime/Room_Running.h"
 #include "runtime/Run_Game.h"
 #include "runtime/Run_Input.h"
@@ -76,12 +77,10 @@ std::unique_ptr<CInstance> ReadInstance(CStream &stream) {
   i.mask_index = stream.ReadInt();
   i.depth = stream.ReadReal();
   i.Precise = stream.ReadBool();
-  for (double *field :
-       {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious})
+  for (double *field : {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious})
     *field = stream.ReadReal();
   double direction = stream.ReadReal(), speed = stream.ReadReal();
-  for (double *field : {&i.friction, &i.gravity_direction, &i.gravity})
-    *field = stream.ReadReal();
+  for (double *field : {&i.friction, &i.gravity_direction, &i.gravity}) *field = stream.ReadReal();
   double h = stream.ReadReal();
   i.SetMotionAsStored(direction, speed, h, stream.ReadReal());
   for (int32_t *edge : {&i.bbox_left, &i.bbox_right, &i.bbox_top, &i.bbox_bottom})
@@ -209,6 +208,7 @@ std::string QuickSaveFileName() {
 }
 
 bool SaveGame(const std::string &fileName) {
+  if (RefuseWriteInSecureMode(fileName)) return false;
   const RunStateRecord &state = RunState();
   CStream stream;
   stream.WriteInt(SaveVersion);
