@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include "platform/Store_Sqlite.h"
@@ -206,6 +209,89 @@ TEST_F(Store, ADamagedFileIsMovedAsideForANewStore) {
   SqliteStore again(File());
   EXPECT_EQ(again.CheckReplacingDamage(), "");
   EXPECT_EQ(again.Read(kKey, "name"), StoreValue(std::string("new")));
+}
+
+void Execute(const std::string &file, const char *sql) {
+  sqlite3 *db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Changes the first copy of `from` inside the page at `page` (numbered from 1) to `to`.
+void EditPage(const std::string &file, int page, const std::string &from, const std::string &to) {
+  std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+  std::string all((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+  const size_t pageSize = 4096;
+  size_t at = all.find(from, size_t(page - 1) * pageSize);
+  ASSERT_LT(at, size_t(page) * pageSize) << "page " << page;
+  bytes.seekp(std::streamoff(at));
+  bytes.write(to.data(), std::streamsize(to.size()));
+}
+
+int IndexPage(const std::string &file) {
+  sqlite3 *db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt *select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'index'", -1, &select,
+                     nullptr);
+  int page = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int(select, 0) : 0;
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return page;
+}
+
+struct UntrustedCase {
+  const char *What;
+  std::function<void(const std::string &file)> Damage;
+  bool MovedAside;
+};
+
+TEST_F(Store, AStoreThatCannotBeTrustedGivesSecureModeOn) {
+  const std::vector<UntrustedCase> cases = {
+      // The quick check reads the table and the index apart; a lookup through the index
+      // then misses the switch that the table holds on.
+      {"an index that disagrees with its table",
+       [](const std::string &file) {
+         EditPage(file, IndexPage(file), SecureModeValue, std::string("X") + (SecureModeValue + 1));
+       },
+       true},
+      {"a switch whose value is not of its type",
+       [](const std::string &file) {
+         Execute(file, "UPDATE store_values SET value = 'off' WHERE name = 'Warning'");
+       },
+       true},
+      {"another value not of its type",
+       [](const std::string &file) {
+         Execute(file, "UPDATE store_values SET type = 1 WHERE name = 'score'");
+       },
+       true},
+      // Well formed, but no number: kept, and taken as on.
+      {"a switch that is a text",
+       [](const std::string &file) {
+         Execute(file, "UPDATE store_values SET type = 0, value = '0' WHERE name = 'Warning'");
+       },
+       false},
+  };
+  for (const UntrustedCase &test : cases) {
+    SCOPED_TRACE(test.What);
+    std::filesystem::remove_all(dir_);
+    {
+      SqliteStore store(File());
+      ASSERT_TRUE(store.Write(PreferencesKey, SecureModeValue, int64_t(1)));
+      ASSERT_TRUE(store.Write(kKey, "score", int64_t(7)));
+      EXPECT_TRUE(SecureModePreference(store));
+    }
+    test.Damage(File());
+    SqliteStore store(File());
+    std::string report = store.CheckReplacingDamage();
+    EXPECT_EQ(std::filesystem::exists(File() + ".damaged"), test.MovedAside) << report;
+    EXPECT_EQ(report.find("is damaged or not a store") != std::string::npos, test.MovedAside)
+        << report;
+    EXPECT_TRUE(SecureModePreference(store));
+    SqliteStore reopened(File());
+    EXPECT_TRUE(SecureModePreference(reopened));
+  }
 }
 
 TEST_F(Store, SecureModeFailsClosedWhenTheStoreCannotBeRead) {

@@ -49,12 +49,13 @@ inline constexpr const char *PreferencesKey = "Software/Vantor 4/Preferences";
 inline constexpr const char *SecureModeValue = "Warning";  // boolean; secure mode when true
 
 // Whether the preference switches secure mode on: a number above 0; off when missing.
-// A store that cannot be read may hold it switched on, so secure mode is then on.
+// A store that cannot be read, or a preference that is no number, may stand for a switch
+// turned on, so secure mode is then on.
 inline bool SecureModePreference(IStore &store) {
   if (!store.Check()) return true;
   std::optional<StoreValue> value = store.Read(PreferencesKey, SecureModeValue);
-  if (!value) return false;
+  if (!value) return !store.Check();
   if (const int64_t *whole = std::get_if<int64_t>(&*value)) return *whole > 0;
   if (const double *real = std::get_if<double>(&*value)) return *real > 0;
-  return false;
+  return true;
 }

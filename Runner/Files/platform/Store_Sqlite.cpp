@@ -154,9 +154,12 @@ bool SqliteStore::Open(bool create) {
   // The rollback journal (SQLite's default, never changed here) with synchronous FULL
   // leaves every transaction whole or undone after a kill or a power cut: the next opener
   // rolls a hot journal back before it reads.
+  //
+  // The whole check, not the quick one: an index that disagrees with its table passes the
+  // quick check, and a lookup through it can miss the secure-mode switch.
   bool ok = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok) {
-    Statement check(db_, "PRAGMA quick_check");
+    Statement check(db_, "PRAGMA integrity_check");
     ok = check.Ok() && sqlite3_step(check.Get()) == SQLITE_ROW;
     if (ok && check.ColumnText(0) != "ok") ok = false, damaged_ = true;
     ok = ok && sqlite3_step(check.Get()) == SQLITE_DONE;
@@ -166,6 +169,7 @@ bool SqliteStore::Open(bool create) {
                           "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
                           "type INTEGER NOT NULL, value, PRIMARY KEY(key, name))",
                           nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && !ValuesWellFormed()) ok = false, damaged_ = true;
   if (!ok) {
     // Only what SQLite calls damage: a file another game keeps busy is not replaced.
     int code = sqlite3_errcode(db_);
@@ -175,6 +179,18 @@ bool SqliteStore::Open(bool create) {
     return false;
   }
   return true;
+}
+
+// Every value as this store writes it: a text, an integer, or a real's eight bytes. A value
+// of another shape was put there from outside, and nothing else in the file can be trusted.
+bool SqliteStore::ValuesWellFormed() {
+  Statement count(db_,
+                  "SELECT count(*) FROM store_values WHERE NOT ("
+                  "(type = 0 AND typeof(value) = 'text') OR "
+                  "(type = 2 AND typeof(value) = 'integer') OR "
+                  "(type = 1 AND typeof(value) = 'blob' AND length(value) = 8))");
+  return count.Ok() && sqlite3_step(count.Get()) == SQLITE_ROW &&
+         sqlite3_column_int64(count.Get(), 0) == 0;
 }
 
 std::string SqliteStore::CheckReplacingDamage() {

@@ -48,6 +48,7 @@ class SqliteStore : public IStore {
   // False with an empty error when the file is missing and `create` is false.
   bool Open(bool create);
   bool Fail(const std::string &what);
+  bool ValuesWellFormed();
   void Close();
 
   std::string path_;
