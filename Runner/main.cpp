@@ -84,12 +84,12 @@ int main(int argc, char **argv) {
     runnerForm.StartTimer.stop();
     runnerForm.hide();
     pump.ProcessMessages();
-    if (!storeDamage.empty())
-      ShowMessage(storeDamage);
+    if (!storeDamage.empty()) ShowMessage(storeDamage);
     std::string programFolder =
         QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
     std::optional<std::string> path = FindGameFile(arguments, programFolder);
     if (!path) path = AskForGameFile();
+    if (path) EnterDesktopPlayFolder(*path);
     CGameData &game = TheGame();
     if (path && LoadGameFile(*path, game) && PrepareGame(game)) {
       // The display has laid the form out as the game window; it now takes the input

@@ -58,7 +58,7 @@ def main():
               f"desktop-file-validate: {valid.stdout}{valid.stderr}")
         with open(entry) as f:
             lines = f.read().splitlines()
-        for line in ["Exec=vantor %f", "Categories=Game;", f"MimeType={GAME_TYPE};"]:
+        for line in ["Exec=env VANTOR_WORKING_FOLDER=game vantor %f", "Categories=Game;", f"MimeType={GAME_TYPE};"]:
             check(line in lines, f"the desktop entry lacks {line}")
 
         mime = os.path.join(prefix, "share/mime")

@@ -100,6 +100,31 @@ void ReapLater(pid_t child) {
 
 }  // namespace
 
+std::string EnterDesktopPlayFolder(std::string &gamePath) {
+  const char *asked = getenv("VANTOR_WORKING_FOLDER");
+  if (!asked || std::string(asked) != "game") return {};
+  std::error_code error;
+  std::filesystem::path game = std::filesystem::absolute(gamePath, error);
+  if (error) return {};
+  std::filesystem::path folder = game.parent_path();
+  if (error || access(folder.c_str(), W_OK | X_OK) != 0) {
+    auto absolute = [](const char *path) { return path && path[0] == '/'; };
+    const char *data = getenv("XDG_DATA_HOME");
+    const char *home = getenv("HOME");
+    if (absolute(data))
+      folder = std::filesystem::path(data) / "vantor/games";
+    else if (absolute(home))
+      folder = std::filesystem::path(home) / ".local/share/vantor/games";
+    else
+      return {};
+    std::filesystem::create_directories(folder, error);
+  }
+  std::filesystem::current_path(folder, error);
+  if (error) return {};
+  gamePath = game.string();
+  return folder.string();
+}
+
 std::string PlayerStorePath() {
   auto absolute = [](const char *path) { return path && path[0] == '/'; };
   const char *config = getenv("XDG_CONFIG_HOME");

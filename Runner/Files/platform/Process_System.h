@@ -6,6 +6,14 @@
 // ~/.config/vantor/store.sqlite; empty when neither folder is known.
 std::string PlayerStorePath();
 
+// A game opened from the desktop (its entry sets VANTOR_WORKING_FOLDER=game) plays in its
+// own folder, where it expects the files it reads and writes, rather than in the home
+// folder a desktop starts programs in. A folder the player cannot write (an installed game)
+// gives way to $XDG_DATA_HOME/vantor/games (~/.local/share/vantor/games). Without the
+// variable nothing changes: relative names mean the folder the player was started in.
+// Returns the folder entered, empty when none was; `gamePath` is then made absolute.
+std::string EnterDesktopPlayFolder(std::string &gamePath);
+
 // The process as the system keeps it. Both platforms use it: relative file names mean the
 // same in the player and in headless runs.
 class SystemProcess : public IProcess {
