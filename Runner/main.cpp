@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Forms/TDebugForm.h"
 #include "Forms/TRunnerForm.h"
@@ -32,13 +33,31 @@ std::optional<std::string> AskForGameFile() {
   return dialog.selectedFiles().first().toStdString();
 }
 
+// Qt ends the process from inside when it finds no display to open windows on, after
+// warnings that say why. The player says it in one line, the first cause, and ends as a game
+// that cannot be played does; warnings of a start that works are printed as they came.
+QStringList startWarnings;
+
+void NoDisplay(QtMsgType type, const QMessageLogContext &, const QString &message) {
+  if (type != QtFatalMsg) {
+    startWarnings << message.trimmed();
+    return;
+  }
+  QString cause = startWarnings.isEmpty() ? message.section('\n', 0, 0) : startWarnings.first();
+  std::fprintf(stderr, "vantor: cannot open a window: %s\n", qPrintable(cause));
+  std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   // The game's path is all arguments as given; Qt must not take any of them as its own.
   std::vector<std::string> arguments(argv + 1, argv + argc);
   int qtArgc = 1;
+  QtMessageHandler previousHandler = qInstallMessageHandler(NoDisplay);
   QApplication app(qtArgc, argv);
+  qInstallMessageHandler(previousHandler);
+  for (const QString &warning : startWarnings) std::fprintf(stderr, "%s\n", qPrintable(warning));
   QApplication::setApplicationDisplayName("Vantor");
   RegisterBuiltIns();
 
