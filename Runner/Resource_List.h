@@ -11,6 +11,13 @@
 // The indexed table of one kind of named resource. An entry may be empty (the resource
 // was deleted in the authoring tool and its index stays reserved); every lookup treats
 // an empty entry like an index out of range.
+// The entry a list's load was at: its index and, once read, its name; -1 before the
+// first entry (the list's own header).
+struct ResourcePlace {
+  int32_t Index = -1;
+  std::string Name;
+};
+
 template <class T>
 class ResourceList {
  public:
@@ -22,8 +29,12 @@ class ResourceList {
   // Reads a resource-list section. The entry count is the stored count divided by the
   // header's mode word when that word is positive. A record that fails ends the section;
   // the entries read before it stay. Stream errors (a file that ends early) propagate.
-  bool Load(CStream &stream, int32_t modeWord) {
+  // `place` follows the entry being read, so that a failure can say where it happened.
+  bool Load(CStream &stream, int32_t modeWord, ResourcePlace *place = nullptr) {
     Clear();
+    ResourcePlace ignored;
+    if (!place) place = &ignored;
+    *place = ResourcePlace();
     if (stream.ReadInt() != 400) return false;
     int32_t count = stream.ReadInt();
     if (modeWord > 0) count /= modeWord;
@@ -35,8 +46,11 @@ class ResourceList {
     if (size_t(count) > stream.Remaining() / 4) throw StreamError("the file ends inside a list");
     Resize(count);
     for (int32_t i = 0; i < count; ++i) {
+      place->Index = i;
+      place->Name.clear();
       if (!stream.ReadBool()) continue;
       names_[i] = stream.ReadString();
+      place->Name = names_[i];
       auto item = std::make_unique<T>();
       if (!item->Load(stream)) {
         names_[i].clear();

@@ -110,7 +110,10 @@ int main(int argc, char **argv) {
     if (!path) path = AskForGameFile();
     if (path) EnterDesktopPlayFolder(*path);
     CGameData &game = TheGame();
-    if (path && LoadGameFile(*path, game) && PrepareGame(game)) {
+    std::string reason;
+    bool read = path && LoadGameFile(*path, game, &reason);
+    if (path && !read) std::fprintf(stderr, "vantor: %s: %s\n", path->c_str(), reason.c_str());
+    if (read && PrepareGame(game)) {
       // The display has laid the form out as the game window; it now takes the input
       // (the close button acts as Escape).
       runnerForm.ShowForGame(&input);

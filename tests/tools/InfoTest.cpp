@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Game_Write.h"
-#include "resources/Support_Bitmap24.h"
 #include "ToolTest.h"
+#include "resources/Support_Bitmap24.h"
 
 using namespace tooltest;
 using nlohmann::json;
@@ -79,7 +79,9 @@ TEST_F(InfoCommand, TheModeWordSetsDebugModeAndDividesPositiveCounts) {
   }
 }
 
-TEST_F(InfoCommand, SectionFailuresShowOnlyTheMessagesThePlayerShows) {
+// A failure with a message of its own shows that message alone; one without says the file is
+// damaged and where. Either way the terminal learns the path and the reason.
+TEST_F(InfoCommand, SectionFailuresShowTheirOwnMessageOrSayWhereTheFileIsDamaged) {
   auto start = [] {
     CStream s;
     for (int32_t value : {1234321, 400, 2, 0}) s.WriteInt(value);
@@ -94,15 +96,26 @@ TEST_F(InfoCommand, SectionFailuresShowOnlyTheMessagesThePlayerShows) {
   CommandResult result = RunVnt("info", {Path("sounds.vnt").string()});
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Out, "message: Error loading sounds.\n");
+  EXPECT_EQ(result.Err, "vnt info: " + Path("sounds.vnt").string() + ": Error loading sounds.\n");
 
   CStream sprites = start();  // no sounds, then a sprite record of a wrong version
   for (int32_t value : {400, 0, 400, 2, 1}) sprites.WriteInt(value);
   sprites.WriteString("s");
   sprites.WriteInt(399);
+  const size_t spritesSize = sprites.Size();
   WriteBytes(Path("sprites.vnt"), Bytes(sprites.TakeBytes()));
   result = RunVnt("info", {Path("sprites.vnt").string()});
   EXPECT_EQ(result.Status, 1);
-  EXPECT_EQ(result.Out, "");
+  const std::string damaged =
+      "The game file is damaged: a record cannot be read in the sprites section, sprite 0 (s), "
+      "at byte " +
+      std::to_string(spritesSize) + ".";
+  EXPECT_EQ(result.Out, "message: " + damaged + "\n");
+  EXPECT_EQ(result.Err, "vnt info: " + Path("sprites.vnt").string() + ": " + damaged + "\n");
+  result = RunVnt("info", {Path("nothing.vnt").string()});
+  EXPECT_EQ(result.Out, "message: Cannot find the game file.\n");
+  EXPECT_EQ(result.Err,
+            "vnt info: " + Path("nothing.vnt").string() + ": No such file or directory\n");
 
   CGameData roomless = GameWithSounds(2, 0);
   roomless.RoomOrder.Rooms = {-1, 0};

@@ -1,7 +1,9 @@
+#include <sys/stat.h>
+
 #include <QImage>
 #include <map>
-#include <sys/stat.h>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "Game_Write.h"
 #include "Runner_Load.h"
@@ -214,20 +216,47 @@ TEST_F(PackDump, AnyLoadableFileComesBackAsTheSameGame) {
   EXPECT_EQ(json["rooms"][0]["Views"][1]["Object"], 11);
 }
 
-TEST_F(PackDump, EveryTruncationOfAGameFileFailsTheLoad) {
+// Cut anywhere past the magic number, a game file says it is damaged, in which section and
+// at which byte it ends; every section gets its turn. Nothing is written while it fails.
+TEST_F(PackDump, EveryTruncationOfAGameFileSaysWhereItEnds) {
   std::string bytes = ReadBytes(Pack(ProjectFolder("rich"), "rich.vnt"));
   HeadlessPlatform platform;
+  fs::path folder = Path("cuts");
+  fs::create_directories(folder);
+  std::set<std::string> sections;
   for (size_t size = 0; size < bytes.size(); ++size) {
     // A new file each time: rewriting one file in place makes the file system flush it.
-    fs::path path = Path("cut-" + std::to_string(size) + ".vnt");
+    fs::path path = folder / ("cut-" + std::to_string(size) + ".vnt");
     WriteBytes(path, bytes.substr(0, size));
+    platform.Dialogs.Log.clear();
     CGameData game;
-    ASSERT_FALSE(LoadGameFile(path.string(), game)) << "prefix of " << size << " bytes";
+    std::string reason;
+    ASSERT_FALSE(LoadGameFile(path.string(), game, &reason)) << "prefix of " << size << " bytes";
+    ASSERT_EQ(platform.Dialogs.Log.size(), 1u) << size;
+    const std::string &message = platform.Dialogs.Log[0];
+    EXPECT_EQ(message, "message: " + reason);
+    if (size < 4) {
+      // Only a file too short for the magic number is said to be no game file.
+      EXPECT_EQ(reason, "This is not a vantor file.");
+    } else {
+      // A picture cut short is a record its decoder refuses.
+      const std::string start = "The game file is damaged: ";
+      ASSERT_EQ(reason.compare(0, start.size(), start), 0) << reason;
+      size_t in = reason.find(" in the ");
+      std::string what = reason.substr(start.size(), in - start.size());
+      EXPECT_TRUE(what == "it ends" || what == "a record cannot be read") << reason;
+      size_t end = reason.find(" section");
+      sections.insert(reason.substr(in + 8, end - in - 8));
+      size_t at = reason.rfind("at byte ");
+      ASSERT_NE(at, std::string::npos) << reason;
+      EXPECT_LE(std::stoul(reason.substr(at + 8)), size) << reason;
+    }
     fs::remove(path);
+    EXPECT_TRUE(fs::is_empty(folder)) << size;
   }
-  // Only a file too short for the magic number is said to be no game file.
-  EXPECT_EQ(platform.Dialogs.Log,
-            std::vector<std::string>(4, "message: This is not a vantor file."));
+  EXPECT_EQ(sections, (std::set<std::string>{"header", "settings", "sounds", "sprites",
+                                             "backgrounds", "scripts", "objects", "rooms",
+                                             "game information", "room order"}));
   WriteBytes(Path("whole.vnt"), bytes);
   CGameData game;
   EXPECT_TRUE(LoadGameFile(Path("whole.vnt").string(), game));
@@ -260,8 +289,7 @@ TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
       {"sprites.json", R"([{"name": "s", "Images": ["missing.png"]}])", "cannot read"},
       // Only regular files are read: a pipe or a folder named as a file is refused at once.
       {"sprites.json", R"([{"name": "s", "Images": ["pipe.png"]}])", "not a regular file"},
-      {"scripts.json", R"([{"name": "s", "Source": {"file": "pipe.png"}}])",
-       "not a regular file"},
+      {"scripts.json", R"([{"name": "s", "Source": {"file": "pipe.png"}}])", "not a regular file"},
       {"scripts.json", R"([{"name": "s", "Source": {"file": "folder"}}])", "Is a directory"},
       {"scripts.json", R"([{"name": "s", "Source": {"file": "/etc/hostname"}}])",
        "inside the project"},

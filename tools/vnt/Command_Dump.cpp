@@ -59,12 +59,9 @@ int RunDump(const CommandArguments &arguments) {
 
   CGameData game;
   HeadlessPlatform platform;
-  if (!LoadGameFile(path, game)) {
-    std::fprintf(stderr, "vnt dump: cannot load %s\n", path.c_str());
-    for (const std::string &message : platform.Dialogs.Log)
-      std::fprintf(stderr, "%s\n", message.c_str());
-    if (platform.Dialogs.Log.empty())
-      std::fprintf(stderr, "vnt dump: the file is damaged or incomplete\n");
+  std::string reason;
+  if (!LoadGameFile(path, game, &reason)) {
+    std::fprintf(stderr, "vnt dump: %s: %s\n", path.c_str(), reason.c_str());
     return 1;
   }
   for (const std::string &message : platform.Dialogs.Log)

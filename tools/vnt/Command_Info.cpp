@@ -135,11 +135,18 @@ int RunInfo(const CommandArguments &arguments) {
 
   CGameData game;
   HeadlessPlatform platform;
-  bool loaded = LoadGameFile(line.Operands[0], game) && CheckRoomOrder(game);
+  std::string reason;
+  const std::string &path = line.Operands[0];
+  bool read = LoadGameFile(path, game, &reason);
+  bool loaded = read && CheckRoomOrder(game);
   // Messages of a load that went on (a sprite without collision masks) must not spoil
   // the JSON: they go to standard error.
   for (const std::string &message : platform.Dialogs.Log)
     std::fprintf(loaded ? stderr : stdout, "%s\n", message.c_str());
+  if (!read) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vnt info: %s: %s\n", path.c_str(), reason.c_str());
+  }
   if (!loaded) return 1;
   std::string text = JsonText(GameInfo(game));
   std::fwrite(text.data(), 1, text.size(), stdout);

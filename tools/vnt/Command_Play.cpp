@@ -84,8 +84,11 @@ int RunPlay(const CommandArguments &arguments) {
   CGameData &game = TheGame();
   // Each play starts from a fresh world, also when a process plays more than once.
   ResetGameWorld(game);
-  if (!LoadGameFile(options.Game, game) || !PrepareGame(game)) {
+  std::string reason;
+  bool read = LoadGameFile(options.Game, game, &reason);
+  if (!read || !PrepareGame(game)) {
     std::fflush(stdout);
+    if (!read) std::fprintf(stderr, "vnt play: %s: %s\n", options.Game.c_str(), reason.c_str());
     return 1;
   }
   std::optional<PlayFrames> frames;

@@ -105,8 +105,8 @@ bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &option
                         : argument == "--frames"  ? &options.FramesDir
                         : argument == "--store"   ? &options.StoreFile
                                                   : nullptr;
-    bool numeric = argument == "--steps" || argument == "--seed" ||
-                   argument == "--frame-every" || argument == "--max-steps-time";
+    bool numeric = argument == "--steps" || argument == "--seed" || argument == "--frame-every" ||
+                   argument == "--max-steps-time";
     if (!text && !numeric) {
       error = "unknown option " + argument;
       return false;

@@ -33,8 +33,7 @@ std::string SecondsText(double seconds) {
 
 }  // namespace
 
-StepWatchdog::StepWatchdog(double seconds, const CGameData &game)
-    : seconds_(seconds), game_(game) {
+StepWatchdog::StepWatchdog(double seconds, const CGameData &game) : seconds_(seconds), game_(game) {
   watching = this;
   ScriptInterrupt().Requested = false;
   ScriptInterrupt().Handler = Interrupted;

@@ -36,10 +36,16 @@ const char *const checkUsage =
 
 // Loads a game the way the player does, printing its messages as the headless dialogs
 // write them, then compiles its scripts (and, for the check, its actions).
-bool LoadForCode(const std::string &path, HeadlessPlatform &platform, std::ostream &out) {
+bool LoadForCode(const char *command, const std::string &path, HeadlessPlatform &platform,
+                 std::ostream &out, std::ostream &err) {
   platform.Dialogs.Sink = [&out](const std::string &line) { out << line << '\n'; };
   CGameData &game = TheGame();
-  if (!LoadGameFile(path, game)) return false;
+  std::string reason;
+  if (!LoadGameFile(path, game, &reason)) {
+    out.flush();
+    err << command << ": " << path << ": " << reason << '\n';
+    return false;
+  }
   InitializeLanguageState(game);
   CompileScripts(game);
   CompileObjectActions(game);
@@ -200,7 +206,7 @@ int EvalCommand(const CommandArguments &arguments, std::ostream &out, std::ostre
   RegisterBuiltIns();
   HeadlessPlatform platform;
   if (gamePath) {
-    if (!LoadForCode(*gamePath, platform, out)) return 1;
+    if (!LoadForCode("vnt eval", *gamePath, platform, out, err)) return 1;
   } else {
     TheGame().Clear();
     InitializeLanguageState(TheGame());
@@ -227,7 +233,7 @@ int CheckCommand(const CommandArguments &arguments, std::ostream &out, std::ostr
   }
   RegisterBuiltIns();
   HeadlessPlatform platform;
-  if (!LoadForCode(arguments[0], platform, out)) return 1;
+  if (!LoadForCode("vnt check", arguments[0], platform, out, err)) return 1;
   Checker checker{out};
   checker.CheckGame(TheGame());
   return checker.Errors > 0 ? 1 : 0;

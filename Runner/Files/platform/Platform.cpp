@@ -13,6 +13,7 @@ void SetCurrentPlatform(const Platform &platform) {
 }
 
 void ShowMessage(const std::string &text) {
+  ++current.MessagesShown;
   if (current.Dialogs) current.Dialogs->ShowMessage(text);
 }
 

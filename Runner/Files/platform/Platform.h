@@ -39,9 +39,9 @@ struct SplashRequest {
   Kind What = Kind::Image;
   std::string File;  // exists; the caller checked
   bool FullScreen = false;
-  int DelayMs = 0;           // image and text
-  bool Loop = false;         // video
-  int32_t BackColor = 0;     // text
+  int DelayMs = 0;        // image and text
+  bool Loop = false;      // video
+  int32_t BackColor = 0;  // text
 };
 
 // The engine reaches the outside world only through these small interfaces. The player
@@ -123,6 +123,10 @@ struct Platform {
   IStore *Store = nullptr;
   ISoundDevice *Sound = nullptr;
   IProcess *Process = nullptr;
+
+  // How many messages ShowMessage was asked for, so that a caller can tell whether what it
+  // called has told the player already.
+  size_t MessagesShown = 0;
 };
 
 // The process-wide platform; set once at start by the program (or a test).

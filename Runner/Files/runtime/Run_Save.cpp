@@ -1,5 +1,7 @@
 #include "runtime/Run_Save.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -226,8 +228,14 @@ bool SaveGame(const std::string &fileName) {
     stream.WriteBool(room != nullptr);
     if (room) WriteRoom(stream, *room);
   }
-  if (stream.SaveToFile(fileName)) return true;
+  std::string error;
+  if (stream.SaveToFile(fileName, &error)) return true;
   Tell("Cannot save the game to " + fileName + ".");
+  // The dialog names the file as the game did; a terminal learns which folder and why.
+  std::error_code ignored;
+  std::string folder = std::filesystem::absolute(fileName, ignored).parent_path().string();
+  std::fprintf(stderr, "%s: cannot save the game in %s: %s\n", program_invocation_short_name,
+               folder.c_str(), error.c_str());
   return false;
 }
 
