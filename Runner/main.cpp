@@ -14,6 +14,7 @@
 #include "platform/media/Media_Decode.h"
 #include "platform/qt/OpenAL_Sound.h"
 #include "platform/qt/Qt_Clock.h"
+#include "platform/qt/Qt_Colormap.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
 #include "platform/qt/Sdl_Joystick.h"
@@ -40,6 +41,8 @@ int main(int argc, char **argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationDisplayName("Vantor");
+  QtScreenColormap screenColormap;
+  app.installEventFilter(&screenColormap);
   RegisterBuiltIns();
 
   TRunnerForm runnerForm;
@@ -84,8 +87,7 @@ int main(int argc, char **argv) {
     runnerForm.StartTimer.stop();
     runnerForm.hide();
     pump.ProcessMessages();
-    if (!storeDamage.empty())
-      ShowMessage(storeDamage);
+    if (!storeDamage.empty()) ShowMessage(storeDamage);
     std::string programFolder =
         QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
     std::optional<std::string> path = FindGameFile(arguments, programFolder);
