@@ -119,7 +119,9 @@ class Desktop:
             return None
 
     def title(self, window):
-        return self.run(["xdotool", "getwindowname", str(window)], check=False).strip()
+        """The game's caption: the window's title without the program's name after it."""
+        title = self.run(["xdotool", "getwindowname", str(window)], check=False).strip()
+        return title.rsplit(" \u2014 Vantor", 1)[0]
 
     def key(self, *keys):
         self.run(["xdotool", "key", *keys])
@@ -306,7 +308,8 @@ def case_load_size(desktop, out_dir):
                                   "alarm": {0: "game_save('_save7400.sav'); room_goto_next()"}}),
         code_object("obj_small", {"create": {0: "alarm[0] = 5"},
                                   "alarm": {0: "room_caption = 'small room ready'"}}),
-    ], [room("room_large", 640, 480, [0]), room("room_small", 200, 120, [1])])
+    ], [room("room_large", 640, 480, [0]), room("room_small", 200, 120, [1])],
+        settings={"ShowScoreInCaption": False})
     player = Player(desktop, game, "load_size")
     faults = []
     try:

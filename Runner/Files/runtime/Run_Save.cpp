@@ -8,6 +8,7 @@
 #include "Support_Stream.h"
 #include "platform/Platform.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Draw.h"
 #include "runtime/Run_Game.h"
 #include "runtime/Run_Input.h"
 #include "runtime/Run_State.h"
@@ -76,12 +77,10 @@ std::unique_ptr<CInstance> ReadInstance(CStream &stream) {
   i.mask_index = stream.ReadInt();
   i.depth = stream.ReadReal();
   i.Precise = stream.ReadBool();
-  for (double *field :
-       {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious})
+  for (double *field : {&i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious})
     *field = stream.ReadReal();
   double direction = stream.ReadReal(), speed = stream.ReadReal();
-  for (double *field : {&i.friction, &i.gravity_direction, &i.gravity})
-    *field = stream.ReadReal();
+  for (double *field : {&i.friction, &i.gravity_direction, &i.gravity}) *field = stream.ReadReal();
   double h = stream.ReadReal();
   i.SetMotionAsStored(direction, speed, h, stream.ReadReal());
   for (int32_t *edge : {&i.bbox_left, &i.bbox_right, &i.bbox_top, &i.bbox_bottom})
@@ -260,5 +259,8 @@ bool LoadGame(const std::string &fileName) {
   RunningRooms() = std::move(saved.Rooms);
   SetCurrentRoomIndex(saved.RoomIndex);
   SetCurrentRoom(RunningRooms()[size_t(saved.RoomIndex)].get());
+  // The loaded room is shown at its own size, as when it is entered: a window kept at the
+  // size of the room the player left would crop a larger room or frame a smaller one.
+  SetRoomScreenSize();
   return true;
 }
