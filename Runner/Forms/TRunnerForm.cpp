@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "Forms/Form_Screen.h"
 #include "Support_Math.h"
@@ -125,7 +126,24 @@ void TRunnerForm::Hide() {
 void TRunnerForm::ShowForGame(QtInput *input) {
   input_ = input;
   setMouseTracking(true);
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TRunnerForm::FocusWindowChanged,
+          Qt::UniqueConnection);
   activateWindow();
+}
+
+// The window system's word, not the widgets': the form is hidden and shown again on its
+// way from the loading window to the game window, and the widgets' record of the active
+// window, emptied by the hiding, stays empty when the window shows again with the focus
+// it had (so a game that freezes while inactive never started).
+bool TRunnerForm::HasKeyboard() const {
+  const QWindow *handle = windowHandle();
+  return handle && handle == QGuiApplication::focusWindow();
+}
+
+// Another window now takes the keys (a dialog, another program, the window itself hidden
+// for a switch to full screen): the releases of the keys held now will never come here.
+void TRunnerForm::FocusWindowChanged(QWindow *focus) {
+  if (input_ && focus != windowHandle()) input_->FocusLost();
 }
 
 void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
@@ -224,6 +242,13 @@ void TRunnerForm::mousePressEvent(QMouseEvent *event) {
 }
 void TRunnerForm::mouseReleaseEvent(QMouseEvent *event) {
   if (input_) input_->MouseReleaseEvent(*event);
+}
+
+// A hidden window has lost the keys even when the window system hands them back before
+// the application heard of it, as when a switch to full screen hides it to restyle it.
+void TRunnerForm::hideEvent(QHideEvent *event) {
+  if (input_) input_->FocusLost();
+  QWidget::hideEvent(event);
 }
 
 void TRunnerForm::closeEvent(QCloseEvent *event) {

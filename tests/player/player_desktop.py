@@ -123,6 +123,19 @@ class Desktop:
         title = self.run(["xdotool", "getwindowname", str(window)], check=False).strip()
         return title.rsplit(" \u2014 Vantor", 1)[0]
 
+    def other_program(self):
+        """Another program's window to give the keyboard to: the process and its window
+        (None when it did not show)."""
+        process = subprocess.Popen(["xlogo", "-geometry", "120x120+0+0"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = []
+
+        def shown():
+            found[:] = self.run(["xdotool", "search", "--onlyvisible", "--class", "xlogo"],
+                                check=False).split()
+            return bool(found)
+        return process, int(found[0]) if poll(shown, 10) else None
+
     def key(self, *keys):
         self.run(["xdotool", "key", *keys])
 
@@ -342,13 +355,10 @@ def case_focus_keys(desktop, out_dir):
                     " + ' f4 ' + string(keyboard_check(vk_f4))"},
     })], [room("room_keys", 300, 150, [0])], settings={"ShowScoreInCaption": False})
     player = Player(desktop, game, "focus_keys")
-    other = subprocess.Popen(["xlogo", "-geometry", "120x120+0+0"], env=desktop.env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    other, logo = desktop.other_program()
     faults = []
     try:
         caption = lambda: desktop.title(player.window)
-        logo = desktop.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                            str(other.pid)], check=False).split()
         if not player.wait_for_game_window((300, 150)) or not logo:
             faults.append("the game window or the other window never showed")
             return faults, ""
@@ -356,7 +366,7 @@ def case_focus_keys(desktop, out_dir):
         desktop.run(["xdotool", "keydown", "Right"])
         if not poll(lambda: caption() == "right 1 f4 0", 10):
             faults.append(f"the held key never reached the game: caption {caption()!r}")
-        desktop.run(["xdotool", "windowactivate", "--sync", logo[0]])
+        desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
         if not poll(lambda: caption() == "right 0 f4 0", 10):
             faults.append(f"the key is still held after the focus left: {caption()!r}")
         desktop.run(["xdotool", "keyup", "Right"])
@@ -375,18 +385,36 @@ def case_focus_keys(desktop, out_dir):
 
 
 def case_freeze_start(desktop, out_dir):
+    # The caption counts the steps: they run from the start while the window has the
+    # keyboard, stop while another window has it, and go on when it comes back.
     game = pack_game(VNT, desktop.work, "freeze_start", [code_object("obj_count", {
-        "step": {0: "room_caption = 'step ' + string(score); score += 1"},
+        "step": {0: "score += 1; room_caption = 'step ' + string(score)"},
     })], [room("room_count", 300, 150, [0])],
         settings={"FreezeWhenInactive": True, "ShowScoreInCaption": False})
     player = Player(desktop, game, "freeze_start")
+    other, logo = desktop.other_program()
     faults = []
     try:
-        if not player.wait_for_game_window((300, 150)):
-            faults.append("the game window never showed")
-        elif not poll(lambda: desktop.title(player.window).startswith("step 1"), 10):
-            faults.append(f"the game did not run: caption {desktop.title(player.window)!r}")
+        caption = lambda: desktop.title(player.window)
+        steps = lambda: int(caption().split()[-1]) if caption().startswith("step ") else 0
+        if not player.wait_for_game_window((300, 150)) or not logo:
+            faults.append("the game window or the other window never showed")
+            return faults, ""
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        if not poll(lambda: steps() >= 10, 10):
+            faults.append(f"the game did not run: caption {caption()!r}")
+            return faults, ""
+        desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
+        time.sleep(0.5)
+        frozen = steps()
+        time.sleep(1)
+        if steps() != frozen:
+            faults.append(f"the game ran on while inactive: step {frozen}, then {steps()}")
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        if not poll(lambda: steps() >= frozen + 10, 10):
+            faults.append(f"the game did not run on once active again: {caption()!r}")
     finally:
+        stop(other)
         output = player.finish()
     return faults, output
 

@@ -29,6 +29,9 @@ class QtInput : public IInput {
   void MousePressEvent(const QMouseEvent &event);
   void MouseReleaseEvent(const QMouseEvent &event);
   void CloseEvent();
+  // The game window lost the keyboard: its releases will go to another window, so every
+  // key the game holds is let go now.
+  void FocusLost();
 
  private:
   IInputSink *sink_ = nullptr;
@@ -46,6 +49,7 @@ class QtInput : public IInput {
   KeyWatcher watcher_;
   std::bitset<256> held_;
   std::bitset<256> pressedSinceQuery_;
+  std::bitset<256> heldByGame_;  // down in the game and not yet up
 };
 
 // The virtual-key code of a Qt key (Qt::Key), or 0 when the game has none for it. With

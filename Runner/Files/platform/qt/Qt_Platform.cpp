@@ -6,12 +6,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QWindow>
 
 #include "Forms/THelpForm.h"
 #include "Forms/TRunnerForm.h"
@@ -161,13 +159,8 @@ void QtDialogs::ShowSplash(const SplashRequest &request) {
   }
 }
 
-// The window system's word, not the widgets': the form is hidden and shown again on its
-// way from the loading window to the game window, and the widgets' record of the active
-// window, emptied by the hiding, stays empty when the window shows again with the focus
-// it had. A game that freezes while inactive would never start.
 bool QtGameWindow::IsActive() {
-  QWindow *handle = window_->windowHandle();
-  return handle && handle == QGuiApplication::focusWindow();
+  return window_->HasKeyboard();
 }
 
 void QtGameWindow::Layout(bool fullScreen, int width, int height) {
