@@ -108,13 +108,14 @@ bool TSplashForm::ShowText(const std::string &path, bool fullScreen, int32_t bac
 
 bool TSplashForm::ShowVideo(const std::string &path, bool fullScreen, bool loop) {
   loop_ = loop;
-  if (!VideoPanel) {
-    VideoPanel = new QVideoWidget(this);
-    VideoPanel->installEventFilter(this);
-    VideoPanel->hide();
-  }
   player_.reset();
   audio_.reset();
+  // A panel that showed one video shows nothing of the next (its renderer does not come
+  // back once the window has hidden): each video has a panel of its own.
+  videoPanel_ = std::make_unique<QVideoWidget>(this);
+  VideoPanel = videoPanel_.get();
+  VideoPanel->installEventFilter(this);
+  VideoPanel->hide();
   player_ = std::make_unique<QMediaPlayer>();
   // The media backend ends the process when asked to play sound with no device to play it
   // on: without one the video plays silent.

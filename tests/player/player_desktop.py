@@ -208,9 +208,14 @@ class Player:
 
         def found():
             result[:] = [w for w in self.desktop.windows(self.process.pid)
-                         if w != self.window and w not in besides]
+                         if w != self.window and w not in besides and self.shows(w)]
             return bool(result)
         return result[0] if poll(found, seconds) else None
+
+    def shows(self, window):
+        """Whether the window is more than the renderer's hidden helper of a pixel."""
+        geometry = self.desktop.geometry(window)
+        return geometry is not None and min(geometry[2:]) >= 8
 
     def finish(self):
         stop(self.process)
@@ -448,7 +453,8 @@ def case_second_video(desktop, out_dir):
 
 
 def video_faults(desktop, window, png):
-    """The clip is not black: its window must show more than black on the screen."""
+    """The clip is neither black nor the room's colour: its window must show it on the
+    screen, not what lies under it."""
     faults = ["the video never showed"]
 
     def playing():
@@ -458,11 +464,11 @@ def video_faults(desktop, window, png):
             return False
         screen.save_png(png)
         left, top, width, height = geometry
-        lit = sum(1 for y in range(top, top + height, 2) for x in range(left, left + width, 2)
-                  if 0 <= x < screen.width and 0 <= y < screen.height
-                  and sum(screen.at(x, y)) > 60)
-        faults[:] = [] if lit > 0.2 * (width // 2) * (height // 2) else [
-            f"its window {geometry} is black on the screen"]
+        seen = [screen.at(x, y) for y in range(top, top + height) for x in range(left, left + width)
+                if 0 <= x < screen.width and 0 <= y < screen.height]
+        clip = sum(1 for pixel in seen if sum(pixel) > 60 and pixel != ROOM_RGB)
+        faults[:] = [] if seen and clip > 0.2 * len(seen) else [
+            f"its window {geometry} does not show the clip on the screen"]
         return not faults
     poll(playing, 8, every=0.3)
     return faults
