@@ -1,6 +1,7 @@
 #include "Forms/TRunnerForm.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -143,7 +144,28 @@ bool TRunnerForm::HasKeyboard() const {
 // Another window now takes the keys (a dialog, another program, the window itself hidden
 // for a switch to full screen): the releases of the keys held now will never come here.
 void TRunnerForm::FocusWindowChanged(QWindow *focus) {
-  if (input_ && focus != windowHandle()) input_->FocusLost();
+  if (!input_) return;
+  if (focus != windowHandle())
+    input_->FocusLost();
+  else
+    FollowPointer();  // it may have moved over the window that had the keys
+}
+
+// The pointer's place in the window changes without any move of the pointer when the
+// window moves or changes size (full screen and back), and moves over other windows (a
+// splash, a dialog) never come here.
+void TRunnerForm::FollowPointer() {
+  if (input_ && gameMode_) input_->PointerAt(mapFromGlobal(QCursor::pos()));
+}
+
+void TRunnerForm::moveEvent(QMoveEvent *event) {
+  QWidget::moveEvent(event);
+  FollowPointer();
+}
+
+void TRunnerForm::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FollowPointer();
 }
 
 void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {

@@ -43,6 +43,8 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   void mouseReleaseEvent(QMouseEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
 
  private:
@@ -60,6 +62,7 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   void Reveal();
   void CenterOnScreen();
   void FocusWindowChanged(QWindow *focus);
+  void FollowPointer();
 };
 
 // The built-in 336 x 95 picture of the loading window.

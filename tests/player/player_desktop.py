@@ -8,7 +8,8 @@
   large room's size;
 - focus_keys: a key held while the game window loses the keyboard is let go;
 - freeze_start: a game that freezes while inactive runs from its start;
-- second_video: a second video splash shows its pictures as the first does.
+- second_video: a second video splash shows its pictures as the first does;
+- mouse_follows: the game sees the mouse where it is after the window moved under it.
 
 usage: player_desktop.py VNT VANTOR OUT_DIR [CASE...]
 The dumps a case judged last are kept in OUT_DIR as CASE_*.png.
@@ -474,8 +475,47 @@ def video_faults(desktop, window, png):
     return faults
 
 
+def case_mouse_follows(desktop, out_dir):
+    # The caption tells where the game sees the mouse; the mouse never moves after the
+    # first placing, the window moves under it.
+    game = pack_game(VNT, desktop.work, "mouse_follows", [code_object("obj_mouse", {
+        "step": {0: "room_caption = 'mouse ' + string(mouse_x) + ' ' + string(mouse_y)"},
+    })], [room("room_mouse", 300, 150, [0])], settings={"ShowScoreInCaption": False})
+    player = Player(desktop, game, "mouse_follows")
+    faults = []
+    try:
+        caption = lambda: desktop.title(player.window)
+        if not player.wait_for_game_window((300, 150)):
+            faults.append("the game window never showed")
+            return faults, ""
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        left, top, _, _ = desktop.geometry(player.window)
+        x, y = left + 50, top + 40
+        desktop.run(["xdotool", "mousemove", str(x), str(y)])
+        if not poll(lambda: caption() == "mouse 50 40", 10):
+            faults.append(f"the moved mouse is not seen: {caption()!r}")
+        # Full screen shows the room unscaled in the middle of the screen.
+        screen = desktop.dump()
+        origin_x, origin_y = (screen.width - 300) // 2, (screen.height - 150) // 2
+        for stage, expected in (("full screen", (x - origin_x, y - origin_y)), ("window", None)):
+            desktop.key("F4")
+            if expected is None:  # back in a window, centred again
+                poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] == (300, 150),
+                     5)
+                time.sleep(0.5)
+                left, top, _, _ = desktop.geometry(player.window)
+                expected = (x - left, y - top)
+            want = "mouse %d %d" % expected
+            if not poll(lambda: caption() == want, 10):
+                faults.append(f"in {stage} the caption is {caption()!r}, not {want!r}")
+    finally:
+        output = player.finish()
+    return faults, output
+
+
 CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
-         "freeze_start": case_freeze_start, "second_video": case_second_video}
+         "freeze_start": case_freeze_start, "second_video": case_second_video,
+         "mouse_follows": case_mouse_follows}
 
 
 def main():

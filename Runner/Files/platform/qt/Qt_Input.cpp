@@ -189,7 +189,13 @@ void QtInput::FocusLost() {
 
 void QtInput::MouseMoveEvent(const QMouseEvent &event) {
   if (!sink_) return;
-  QPoint at = event.position().toPoint();
+  pointer_ = event.position().toPoint();
+  sink_->MouseMove(pointer_.x(), pointer_.y());
+}
+
+void QtInput::PointerAt(QPoint at) {
+  if (!sink_ || at == pointer_) return;
+  pointer_ = at;
   sink_->MouseMove(at.x(), at.y());
 }
 
