@@ -59,10 +59,13 @@ void TSplashForm::SetBackColor(const QColor &color) {
 
 void TSplashForm::Place(bool fullScreen, QSize windowed) {
   QRect screen = ScreenArea();
-  if (fullScreen)
+  if (fullScreen) {
     setGeometry(screen);
-  else
-    setGeometry(QRect(CentreIn(screen, windowed), windowed));
+    return;
+  }
+  QRect game =
+      Over && Over->isVisible() ? QRect(Over->mapToGlobal(QPoint(0, 0)), Over->size()) : screen;
+  setGeometry(QRect(CentreIn(game, windowed), windowed));
 }
 
 void TSplashForm::RunModal(int delayMs) {

@@ -27,6 +27,9 @@ class TSplashForm : public QDialog {
   QLabel ImageView;
   QTextEdit TextView;
   QVideoWidget *VideoPanel = nullptr;  // made anew for each video
+  // The game window: a splash not in full screen is centred on its client area, so that one
+  // of the game's size covers the game exactly. None, or hidden: the screen's centre.
+  QWidget *Over = nullptr;
   QTimer CloseTimer;
   QTimer VideoTimer;  // 100 ms: a finished video loops or closes the window
 

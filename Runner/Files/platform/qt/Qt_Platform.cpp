@@ -183,6 +183,7 @@ void QtDialogs::ShowSplash(const SplashRequest &request) {
   // Kept for the whole run, so it has no parent that could delete it first; it is modal
   // to the whole application and stays on top anyway.
   if (!splash_) splash_ = std::make_unique<TSplashForm>();
+  splash_->Over = Owner;
   switch (request.What) {
     case SplashRequest::Kind::Image:
       splash_->ShowImage(request.File, request.FullScreen, request.DelayMs);
