@@ -46,7 +46,8 @@ int main(int argc, char **argv) {
   RegisterBuiltIns();
 
   TRunnerForm runnerForm;
-  TDebugForm debugForm;
+  // A window of the game's own, which the window manager keeps above it, in full screen too.
+  TDebugForm debugForm(&runnerForm);
   QtDialogs dialogs;
   dialogs.Owner = &runnerForm;
   QtMessagePump pump;
@@ -114,6 +115,7 @@ int main(int argc, char **argv) {
   });
   QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
     // The debug window may still run the game (paused, stepping); end once it stopped.
+    FunctionKeysWhilePaused();
     if (GameRunning()) return;
     runnerForm.EndTimer.stop();
     runnerForm.hide();
