@@ -223,6 +223,13 @@ void TRunnerForm::Reveal() {
     centrePending_ = frameGeometry().size() == size();
   }
   activateWindow();
+  // A new style gives the form a new native window: the windows kept over it (the debug
+  // window) are tied to it again, which the window system learns when they show.
+  for (QWidget *over : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (over->isWindow() && over->isVisible()) {
+      over->hide();
+      over->show();
+    }
 }
 
 void TRunnerForm::SetStayOnTop(bool onTop) {
