@@ -9,7 +9,8 @@
 - focus_keys: a key held while the game window loses the keyboard is let go;
 - freeze_start: a game that freezes while inactive runs from its start;
 - second_video: a second video splash shows its pictures as the first does;
-- mouse_follows: the game sees the mouse where it is after the window moved under it.
+- mouse_follows: the game sees the mouse where it is after the window moved under it;
+- debug_window: the debug window stays above its game gone full screen.
 
 usage: player_desktop.py VNT VANTOR OUT_DIR [CASE...]
 The dumps a case judged last are kept in OUT_DIR as CASE_*.png.
@@ -25,7 +26,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from player_window import start_x_server, stop  # noqa: E402
+from player_window import SCREEN_H, SCREEN_W, start_x_server, stop  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLIP = os.path.join(HERE, "..", "platform", "splash", "clip.avi")
@@ -150,10 +151,11 @@ def poll(condition, seconds, every=0.1):
     return False
 
 
-def pack_game(vnt, work, name, objects, rooms, settings=None, information=None):
+def pack_game(vnt, work, name, objects, rooms, settings=None, information=None, debug=False):
     project = os.path.join(work, name)
     os.makedirs(project)
-    header = {"format": 1, "game_id": 7400, "last_instance_id": 100000 + len(rooms),
+    header = {"format": 1, "game_id": 7400, "mode_word": 1 if debug else 2,
+              "last_instance_id": 100000 + len(rooms),
               "room_order": list(range(len(rooms))), "settings": settings or {}}
     if information:
         with open(os.path.join(project, "information.txt"), "w") as f:
@@ -495,8 +497,7 @@ def case_mouse_follows(desktop, out_dir):
         if not poll(lambda: caption() == "mouse 50 40", 10):
             faults.append(f"the moved mouse is not seen: {caption()!r}")
         # Full screen shows the room unscaled in the middle of the screen.
-        screen = desktop.dump()
-        origin_x, origin_y = (screen.width - 300) // 2, (screen.height - 150) // 2
+        origin_x, origin_y = (SCREEN_W - 300) // 2, (SCREEN_H - 150) // 2
         for stage, expected in (("full screen", (x - origin_x, y - origin_y)), ("window", None)):
             desktop.key("F4")
             if expected is None:  # back in a window, centred again
@@ -513,9 +514,37 @@ def case_mouse_follows(desktop, out_dir):
     return faults, output
 
 
+def case_debug_window(desktop, out_dir):
+    # The debug window of a game in debug mode stays in sight when the game goes full screen.
+    game = pack_game(VNT, desktop.work, "debug_window", [code_object("obj_debug", {
+        "step": {0: "score += 1"},
+    })], [room("room_debug", 300, 150, [0])], debug=True)
+    player = Player(desktop, game, "debug_window")
+    faults = []
+    try:
+        if not player.wait_for_game_window((300, 150)):
+            faults.append("the game window never showed")
+            return faults, ""
+        debug = desktop.run(["xdotool", "search", "--onlyvisible", "--name",
+                             "^Debug Information"], check=False).split()
+        if not debug:
+            faults.append("the debug window never showed")
+            return faults, ""
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        desktop.key("F4")
+        if not poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] ==
+                    (SCREEN_W, SCREEN_H), 10):
+            faults.append("the game did not go full screen")
+        png = os.path.join(out_dir, "debug_window.png")
+        faults += judged_until_shown(desktop, int(debug[0]), png)
+    finally:
+        output = player.finish()
+    return faults, output
+
+
 CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
          "freeze_start": case_freeze_start, "second_video": case_second_video,
-         "mouse_follows": case_mouse_follows}
+         "mouse_follows": case_mouse_follows, "debug_window": case_debug_window}
 
 
 def main():
