@@ -193,13 +193,13 @@ class Player:
                                         stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
-    def wait_for_game_window(self, size, seconds=15):
-        """The game window once it shows with a client area of `size`; None when it does not.
-        (The loading window comes first.)"""
+    def wait_for_game_window(self, *sizes, seconds=15):
+        """The game window once it shows with a client area of one of the `sizes`; None when
+        it does not. (The loading window comes first.)"""
         def found():
             for window in self.desktop.windows(self.process.pid):
                 geometry = self.desktop.geometry(window)
-                if geometry and geometry[2:] == size:
+                if geometry and geometry[2:] in sizes:
                     self.window = window
                     return True
             return False
@@ -334,7 +334,8 @@ def case_load_size(desktop, out_dir):
     player = Player(desktop, game, "load_size")
     faults = []
     try:
-        if not player.wait_for_game_window((640, 480)):
+        # The large room may have gone before the window is seen.
+        if not player.wait_for_game_window((640, 480), (200, 120)):
             faults.append("the game window never showed")
         elif not poll(lambda: desktop.title(player.window) == "small room ready", 15):
             faults.append("the small room never came")
