@@ -26,7 +26,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from player_window import SCREEN_H, SCREEN_W, start_x_server, stop  # noqa: E402
+from player_window import SCREEN_H, SCREEN_W, report, start_x_server, stop  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLIP = os.path.join(HERE, "..", "platform", "splash", "clip.avi")
@@ -299,9 +299,9 @@ def case_dialogs(desktop, out_dir):
                     " draw_set_color(c_red); draw_text(30, 40, 'The running game')"},
     })], [room("room_dialogs", 400, 200, [0])],
         information="The information page, shown while the game runs.")
-    player = Player(desktop, game, "dialogs")
-    faults = []
-    try:
+
+    def check(player):
+        faults = []
         if not player.wait_for_game_window((400, 200)):
             faults.append("the game window never showed")
         seen = []
@@ -317,9 +317,9 @@ def case_dialogs(desktop, out_dir):
             if not poll(lambda: window not in desktop.windows(player.process.pid), 10):
                 faults.append(f"{name}: the window stayed open after {' '.join(keys)}")
                 break
-    finally:
-        output = player.finish()
-    return faults, output
+        return faults
+
+    return game, check
 
 
 def case_load_size(desktop, out_dir):
@@ -331,9 +331,9 @@ def case_load_size(desktop, out_dir):
                                   "alarm": {0: "room_caption = 'small room ready'"}}),
     ], [room("room_large", 640, 480, [0]), room("room_small", 200, 120, [1])],
         settings={"ShowScoreInCaption": False})
-    player = Player(desktop, game, "load_size")
-    faults = []
-    try:
+
+    def check(player):
+        faults = []
         # The large room may have gone before the window is seen.
         if not player.wait_for_game_window((640, 480), (200, 120)):
             faults.append("the game window never showed")
@@ -352,9 +352,9 @@ def case_load_size(desktop, out_dir):
             for x, y in ((2, 2), (637, 477), (320, 240)):
                 if screen.at(left + x, top + y) != ROOM_RGB:
                     faults.append(f"room pixel {x},{y} shows {screen.at(left + x, top + y)}")
-    finally:
-        output = player.finish()
-    return faults, output
+        return faults
+
+    return game, check
 
 
 def case_focus_keys(desktop, out_dir):
@@ -363,34 +363,36 @@ def case_focus_keys(desktop, out_dir):
         "step": {0: "room_caption = 'right ' + string(keyboard_check(vk_right))"
                     " + ' f4 ' + string(keyboard_check(vk_f4))"},
     })], [room("room_keys", 300, 150, [0])], settings={"ShowScoreInCaption": False})
-    player = Player(desktop, game, "focus_keys")
-    other, logo = desktop.other_program()
-    faults = []
-    try:
-        caption = lambda: desktop.title(player.window)
-        if not player.wait_for_game_window((300, 150)) or not logo:
-            faults.append("the game window or the other window never showed")
-            return faults, ""
-        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
-        desktop.run(["xdotool", "keydown", "Right"])
-        if not poll(lambda: caption() == "right 1 f4 0", 10):
-            faults.append(f"the held key never reached the game: caption {caption()!r}")
-        desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
-        if not poll(lambda: caption() == "right 0 f4 0", 10):
-            faults.append(f"the key is still held after the focus left: {caption()!r}")
-        desktop.run(["xdotool", "keyup", "Right"])
-        # Each F4 hides the window to restyle it: its release must never leave F4 held.
-        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
-        for press in range(1, 7):
-            desktop.key("F4")
-            if not poll(lambda: caption() == "right 0 f4 0", 5):
-                faults.append(f"F4 press {press} left the caption {caption()!r}")
-                break
-            time.sleep(0.3)  # the window settles before the next switch
-    finally:
-        stop(other)
-        output = player.finish()
-    return faults, output
+
+    def check(player):
+        other, logo = desktop.other_program()
+        faults = []
+        try:
+            caption = lambda: desktop.title(player.window)
+            if not player.wait_for_game_window((300, 150)) or not logo:
+                faults.append("the game window or the other window never showed")
+                return faults
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            desktop.run(["xdotool", "keydown", "Right"])
+            if not poll(lambda: caption() == "right 1 f4 0", 10):
+                faults.append(f"the held key never reached the game: caption {caption()!r}")
+            desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
+            if not poll(lambda: caption() == "right 0 f4 0", 10):
+                faults.append(f"the key is still held after the focus left: {caption()!r}")
+            desktop.run(["xdotool", "keyup", "Right"])
+            # Each F4 hides the window to restyle it: its release must never leave F4 held.
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            for press in range(1, 7):
+                desktop.key("F4")
+                if not poll(lambda: caption() == "right 0 f4 0", 5):
+                    faults.append(f"F4 press {press} left the caption {caption()!r}")
+                    break
+                time.sleep(0.3)  # the window settles before the next switch
+        finally:
+            stop(other)
+        return faults
+
+    return game, check
 
 
 def case_freeze_start(desktop, out_dir):
@@ -400,32 +402,34 @@ def case_freeze_start(desktop, out_dir):
         "step": {0: "score += 1; room_caption = 'step ' + string(score)"},
     })], [room("room_count", 300, 150, [0])],
         settings={"FreezeWhenInactive": True, "ShowScoreInCaption": False})
-    player = Player(desktop, game, "freeze_start")
-    other, logo = desktop.other_program()
-    faults = []
-    try:
-        caption = lambda: desktop.title(player.window)
-        steps = lambda: int(caption().split()[-1]) if caption().startswith("step ") else 0
-        if not player.wait_for_game_window((300, 150)) or not logo:
-            faults.append("the game window or the other window never showed")
-            return faults, ""
-        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
-        if not poll(lambda: steps() >= 10, 10):
-            faults.append(f"the game did not run: caption {caption()!r}")
-            return faults, ""
-        desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
-        time.sleep(0.5)
-        frozen = steps()
-        time.sleep(1)
-        if steps() != frozen:
-            faults.append(f"the game ran on while inactive: step {frozen}, then {steps()}")
-        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
-        if not poll(lambda: steps() >= frozen + 10, 10):
-            faults.append(f"the game did not run on once active again: {caption()!r}")
-    finally:
-        stop(other)
-        output = player.finish()
-    return faults, output
+
+    def check(player):
+        other, logo = desktop.other_program()
+        faults = []
+        try:
+            caption = lambda: desktop.title(player.window)
+            steps = lambda: int(caption().split()[-1]) if caption().startswith("step ") else 0
+            if not player.wait_for_game_window((300, 150)) or not logo:
+                faults.append("the game window or the other window never showed")
+                return faults
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            if not poll(lambda: steps() >= 10, 10):
+                faults.append(f"the game did not run: caption {caption()!r}")
+                return faults
+            desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
+            time.sleep(0.5)
+            frozen = steps()
+            time.sleep(1)
+            if steps() != frozen:
+                faults.append(f"the game ran on while inactive: step {frozen}, then {steps()}")
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            if not poll(lambda: steps() >= frozen + 10, 10):
+                faults.append(f"the game did not run on once active again: {caption()!r}")
+        finally:
+            stop(other)
+        return faults
+
+    return game, check
 
 
 def case_second_video(desktop, out_dir):
@@ -434,9 +438,9 @@ def case_second_video(desktop, out_dir):
         "create": {0: "alarm[0] = 5"},
         "alarm": {0: "show_video('clip.avi', false, true); show_video('clip.avi', false, true)"},
     })], [room("room_video", 400, 300, [0])])
-    player = Player(desktop, game, "second_video")
-    faults = []
-    try:
+
+    def check(player):
+        faults = []
         if not player.wait_for_game_window((400, 300)):
             faults.append("the game window never showed")
         for number in (1, 2):
@@ -451,9 +455,9 @@ def case_second_video(desktop, out_dir):
             desktop.key("Escape")
             if not poll(lambda: window not in desktop.windows(player.process.pid), 10):
                 faults.append(f"video {number}: the window stayed open after Escape")
-    finally:
-        output = player.finish()
-    return faults, output
+        return faults
+
+    return game, check
 
 
 def video_faults(desktop, window, png):
@@ -484,13 +488,13 @@ def case_mouse_follows(desktop, out_dir):
     game = pack_game(VNT, desktop.work, "mouse_follows", [code_object("obj_mouse", {
         "step": {0: "room_caption = 'mouse ' + string(mouse_x) + ' ' + string(mouse_y)"},
     })], [room("room_mouse", 300, 150, [0])], settings={"ShowScoreInCaption": False})
-    player = Player(desktop, game, "mouse_follows")
-    faults = []
-    try:
+
+    def check(player):
+        faults = []
         caption = lambda: desktop.title(player.window)
         if not player.wait_for_game_window((300, 150)):
             faults.append("the game window never showed")
-            return faults, ""
+            return faults
         desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
         left, top, _, _ = desktop.geometry(player.window)
         x, y = left + 50, top + 40
@@ -510,9 +514,9 @@ def case_mouse_follows(desktop, out_dir):
             want = "mouse %d %d" % expected
             if not poll(lambda: caption() == want, 10):
                 faults.append(f"in {stage} the caption is {caption()!r}, not {want!r}")
-    finally:
-        output = player.finish()
-    return faults, output
+        return faults
+
+    return game, check
 
 
 def case_debug_window(desktop, out_dir):
@@ -520,17 +524,17 @@ def case_debug_window(desktop, out_dir):
     game = pack_game(VNT, desktop.work, "debug_window", [code_object("obj_debug", {
         "step": {0: "score += 1"},
     })], [room("room_debug", 300, 150, [0])], debug=True)
-    player = Player(desktop, game, "debug_window")
-    faults = []
-    try:
+
+    def check(player):
+        faults = []
         if not player.wait_for_game_window((300, 150)):
             faults.append("the game window never showed")
-            return faults, ""
+            return faults
         debug = desktop.run(["xdotool", "search", "--onlyvisible", "--name",
                              "^Debug Information"], check=False).split()
         if not debug:
             faults.append("the debug window never showed")
-            return faults, ""
+            return faults
         desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
         desktop.key("F4")
         if not poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] ==
@@ -538,9 +542,9 @@ def case_debug_window(desktop, out_dir):
             faults.append("the game did not go full screen")
         png = os.path.join(out_dir, "debug_window.png")
         faults += judged_until_shown(desktop, int(debug[0]), png)
-    finally:
-        output = player.finish()
-    return faults, output
+        return faults
+
+    return game, check
 
 
 CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
@@ -561,18 +565,15 @@ def main():
         with tempfile.TemporaryDirectory() as work:
             desktop = Desktop(work)
             try:
-                faults, output = CASES[name](desktop, out_dir)
+                game, check = CASES[name](desktop, out_dir)
+                player = Player(desktop, game, name)
+                try:
+                    faults = check(player)
+                finally:
+                    output = player.finish()
             finally:
                 desktop.close()
-        if faults:
-            print(f"{name}: FAILED")
-            for fault in faults:
-                print("  " + fault)
-            if output:
-                print("  player output:\n" + output)
-        else:
-            print(f"{name}: ok")
-        results.append(not faults)
+        results.append(report(name, faults, output))
     sys.exit(0 if all(results) else 1)
 
 
