@@ -10,7 +10,8 @@
 - freeze_start: a game that freezes while inactive runs from its start;
 - second_video: a second video splash shows its pictures as the first does;
 - mouse_follows: the game sees the mouse where it is after the window moved under it;
-- debug_window: the debug window stays above its game gone full screen.
+- debug_window: the debug window and its expression box stay above the game gone full
+  screen.
 
 usage: player_desktop.py VNT VANTOR OUT_DIR [CASE...]
 The dumps a case judged last are kept in OUT_DIR as CASE_*.png.
@@ -520,7 +521,8 @@ def case_mouse_follows(desktop, out_dir):
 
 
 def case_debug_window(desktop, out_dir):
-    # The debug window of a game in debug mode stays in sight when the game goes full screen.
+    # The debug window of a game in debug mode stays in sight when the game goes full screen,
+    # and so does its box for an expression.
     game = pack_game(VNT, desktop.work, "debug_window", [code_object("obj_debug", {
         "step": {0: "score += 1"},
     })], [room("room_debug", 300, 150, [0])], debug=True)
@@ -540,8 +542,18 @@ def case_debug_window(desktop, out_dir):
         if not poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] ==
                     (SCREEN_W, SCREEN_H), 10):
             faults.append("the game did not go full screen")
-        png = os.path.join(out_dir, "debug_window.png")
-        faults += judged_until_shown(desktop, int(debug[0]), png)
+        debug = int(debug[0])
+        faults += judged_until_shown(desktop, debug, os.path.join(out_dir, "debug_window.png"))
+        # Its box for a new watched expression (Alt+A) shows too.
+        desktop.run(["xdotool", "windowactivate", "--sync", str(debug)])
+        desktop.key("alt+a")
+        box = player.other_window(10, besides=[debug])
+        if box is None:
+            faults.append("the expression box never showed")
+            return faults
+        png = os.path.join(out_dir, "debug_window_expression.png")
+        faults += [f"expression box: {f}" for f in judged_until_shown(desktop, box, png)]
+        desktop.key("Escape")
         return faults
 
     return game, check
