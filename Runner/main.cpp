@@ -15,6 +15,7 @@
 #include "platform/media/Media_Decode.h"
 #include "platform/qt/OpenAL_Sound.h"
 #include "platform/qt/Qt_Clock.h"
+#include "platform/qt/Qt_Colormap.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
 #include "platform/qt/Sdl_Joystick.h"
@@ -59,10 +60,13 @@ int main(int argc, char **argv) {
   qInstallMessageHandler(previousHandler);
   for (const QString &warning : startWarnings) std::fprintf(stderr, "%s\n", qPrintable(warning));
   QApplication::setApplicationDisplayName("Vantor");
+  QtScreenColormap screenColormap;
+  app.installEventFilter(&screenColormap);
   RegisterBuiltIns();
 
   TRunnerForm runnerForm;
-  TDebugForm debugForm;
+  // A window of the game's own, which the window manager keeps above it, in full screen too.
+  TDebugForm debugForm(&runnerForm);
   QtDialogs dialogs;
   dialogs.Owner = &runnerForm;
   QtMessagePump pump;
@@ -134,6 +138,7 @@ int main(int argc, char **argv) {
   });
   QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
     // The debug window may still run the game (paused, stepping); end once it stopped.
+    FunctionKeysWhilePaused();
     if (GameRunning()) return;
     runnerForm.EndTimer.stop();
     runnerForm.hide();

@@ -44,15 +44,17 @@ QIcon ButtonPicture(int kind) {
 
 }  // namespace
 
-TDebugForm::TDebugForm()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint),
+TDebugForm::TDebugForm(QWidget *over)
+    : QWidget(over, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint),
       AddButton("&Add"),
       ChangeButton("&Change"),
       DeleteButton("&Delete"),
       DeleteAllButton("D&elete All") {
   setWindowTitle("Debug Information");
-  setFixedSize(220, 609);
+  // The player may widen it to read long values, or make it shorter.
+  resize(220, 609);
+  setMinimumSize(220, 200);
   move(10, 10);
   struct Button {
     QAction **action;
@@ -96,6 +98,7 @@ TDebugForm::TDebugForm()
   Grid.setHorizontalHeaderLabels({"Expression", "Value"});
   Grid.setColumnWidth(0, 136);
   Grid.setColumnWidth(1, 70);
+  Grid.horizontalHeader()->setStretchLastSection(true);
   Grid.verticalHeader()->hide();
   Grid.verticalHeader()->setDefaultSectionSize(16);
   Grid.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -138,7 +141,9 @@ void TDebugForm::Show() {
     bool filled = i < expressions.size();
     std::string value = filled && i < Debugger.Values.size() ? Debugger.Values[i] : std::string();
     Grid.setItem(int(i), 0, new QTableWidgetItem(filled ? Latin1(expressions[i]) : QString()));
-    Grid.setItem(int(i), 1, new QTableWidgetItem(Latin1(value)));
+    auto *shown = new QTableWidgetItem(Latin1(value));
+    shown->setToolTip(shown->text());  // the whole value, however narrow the column
+    Grid.setItem(int(i), 1, shown);
   }
 }
 

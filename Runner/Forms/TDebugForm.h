@@ -14,7 +14,8 @@
 // watched expressions. All it does is in CDebugger; this form draws it and forwards clicks.
 class TDebugForm : public QWidget {
  public:
-  TDebugForm();
+  // Over the game window `over`, when given.
+  explicit TDebugForm(QWidget *over = nullptr);
 
   CDebugger Debugger;
   // Asks for an expression (the preset shown); false when cancelled. An input box unless a

@@ -1,12 +1,14 @@
 #include "Forms/TRunnerForm.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "Forms/Form_Screen.h"
 #include "Support_Math.h"
@@ -125,7 +127,45 @@ void TRunnerForm::Hide() {
 void TRunnerForm::ShowForGame(QtInput *input) {
   input_ = input;
   setMouseTracking(true);
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TRunnerForm::FocusWindowChanged,
+          Qt::UniqueConnection);
   activateWindow();
+}
+
+// The window system's word, not the widgets': the form is hidden and shown again on its
+// way from the loading window to the game window, and the widgets' record of the active
+// window, emptied by the hiding, stays empty when the window shows again with the focus
+// it had (so a game that freezes while inactive never started).
+bool TRunnerForm::HasKeyboard() const {
+  const QWindow *handle = windowHandle();
+  return handle && handle == QGuiApplication::focusWindow();
+}
+
+// Another window now takes the keys (a dialog, another program, the window itself hidden
+// for a switch to full screen): the releases of the keys held now will never come here.
+void TRunnerForm::FocusWindowChanged(QWindow *focus) {
+  if (!input_) return;
+  if (focus != windowHandle())
+    input_->FocusLost();
+  else
+    FollowPointer();  // it may have moved over the window that had the keys
+}
+
+// The pointer's place in the window changes without any move of the pointer when the
+// window moves or changes size (full screen and back), and moves over other windows (a
+// splash, a dialog) never come here.
+void TRunnerForm::FollowPointer() {
+  if (input_ && gameMode_) input_->PointerAt(mapFromGlobal(QCursor::pos()));
+}
+
+void TRunnerForm::moveEvent(QMoveEvent *event) {
+  QWidget::moveEvent(event);
+  FollowPointer();
+}
+
+void TRunnerForm::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FollowPointer();
 }
 
 void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
@@ -183,6 +223,13 @@ void TRunnerForm::Reveal() {
     centrePending_ = frameGeometry().size() == size();
   }
   activateWindow();
+  // A new style gives the form a new native window: the windows kept over it (the debug
+  // window) are tied to it again, which the window system learns when they show.
+  for (QWidget *over : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (over->isWindow() && over->isVisible()) {
+      over->hide();
+      over->show();
+    }
 }
 
 void TRunnerForm::SetStayOnTop(bool onTop) {
@@ -224,6 +271,13 @@ void TRunnerForm::mousePressEvent(QMouseEvent *event) {
 }
 void TRunnerForm::mouseReleaseEvent(QMouseEvent *event) {
   if (input_) input_->MouseReleaseEvent(*event);
+}
+
+// A hidden window has lost the keys even when the window system hands them back before
+// the application heard of it, as when a switch to full screen hides it to restyle it.
+void TRunnerForm::hideEvent(QHideEvent *event) {
+  if (input_) input_->FocusLost();
+  QWidget::hideEvent(event);
 }
 
 void TRunnerForm::closeEvent(QCloseEvent *event) {

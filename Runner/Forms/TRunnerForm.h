@@ -32,6 +32,8 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   void LayOutForGame(bool fullScreen, int width, int height);
   void SetStayOnTop(bool onTop);
   void PresentFrame(const QImage &frame, const QRect &target);
+  // Whether the window system gives this window the keys.
+  bool HasKeyboard() const;
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -40,6 +42,9 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
 
  private:
@@ -56,6 +61,8 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   void Layout();
   void Reveal();
   void CenterOnScreen();
+  void FocusWindowChanged(QWindow *focus);
+  void FollowPointer();
 };
 
 // The built-in 336 x 95 picture of the loading window.

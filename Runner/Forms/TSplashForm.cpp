@@ -59,10 +59,13 @@ void TSplashForm::SetBackColor(const QColor &color) {
 
 void TSplashForm::Place(bool fullScreen, QSize windowed) {
   QRect screen = ScreenArea();
-  if (fullScreen)
+  if (fullScreen) {
     setGeometry(screen);
-  else
-    setGeometry(QRect(CentreIn(screen, windowed), windowed));
+    return;
+  }
+  QRect game =
+      Over && Over->isVisible() ? QRect(Over->mapToGlobal(QPoint(0, 0)), Over->size()) : screen;
+  setGeometry(QRect(CentreIn(game, windowed), windowed));
 }
 
 void TSplashForm::RunModal(int delayMs) {
@@ -108,13 +111,14 @@ bool TSplashForm::ShowText(const std::string &path, bool fullScreen, int32_t bac
 
 bool TSplashForm::ShowVideo(const std::string &path, bool fullScreen, bool loop) {
   loop_ = loop;
-  if (!VideoPanel) {
-    VideoPanel = new QVideoWidget(this);
-    VideoPanel->installEventFilter(this);
-    VideoPanel->hide();
-  }
   player_.reset();
   audio_.reset();
+  // A panel that showed one video shows nothing of the next (its renderer does not come
+  // back once the window has hidden): each video has a panel of its own.
+  videoPanel_ = std::make_unique<QVideoWidget>(this);
+  VideoPanel = videoPanel_.get();
+  VideoPanel->installEventFilter(this);
+  VideoPanel->hide();
   player_ = std::make_unique<QMediaPlayer>();
   // The media backend ends the process when asked to play sound with no device to play it
   // on: without one the video plays silent.

@@ -26,7 +26,10 @@ class TSplashForm : public QDialog {
 
   QLabel ImageView;
   QTextEdit TextView;
-  QVideoWidget *VideoPanel = nullptr;  // made with the first video
+  QVideoWidget *VideoPanel = nullptr;  // made anew for each video
+  // The game window: a splash not in full screen is centred on its client area, so that one
+  // of the game's size covers the game exactly. None, or hidden: the screen's centre.
+  QWidget *Over = nullptr;
   QTimer CloseTimer;
   QTimer VideoTimer;  // 100 ms: a finished video loops or closes the window
 
@@ -36,7 +39,8 @@ class TSplashForm : public QDialog {
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
-  // The sound output outlives the player that plays into it.
+  // The panel and the sound output outlive the player that plays into them.
+  std::unique_ptr<QVideoWidget> videoPanel_;
   std::unique_ptr<QAudioOutput> audio_;
   std::unique_ptr<QMediaPlayer> player_;
   bool loop_ = false;

@@ -16,12 +16,15 @@ TEST(QtGameWindow, IsActiveOnlyWhileTheWindowHasTheKeys) {
   QtGameWindow window(&game);
   EXPECT_FALSE(window.IsActive());  // not shown yet
 
+  // The window system's focus decides, not the widgets' record of the active window.
   game.show();
-  QApplication::setActiveWindow(&game);
+  game.activateWindow();
+  QApplication::processEvents();
   EXPECT_TRUE(window.IsActive());
 
   other.show();
-  QApplication::setActiveWindow(&other);
+  other.activateWindow();
+  QApplication::processEvents();
   EXPECT_FALSE(window.IsActive());
 }
 

@@ -46,6 +46,23 @@ TEST(QtInput, KeysBecomeVirtualKeysAndCharacters) {
                                                   "down 8", "char 8"}));
 }
 
+TEST(QtInput, LosingTheKeyboardLetsGoOfTheKeysStillHeld) {
+  QtInput input;
+  InputRecorder sink;
+  input.SetSink(&sink);
+  input.KeyPressEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+  input.KeyPressEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+  input.KeyPressEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+  input.KeyReleaseEvent(QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+  sink.Calls.clear();
+  input.FocusLost();
+  EXPECT_EQ(sink.Calls, (std::vector<std::string>{"up 39", "up 115"}));
+  // What was let go is not let go again.
+  sink.Calls.clear();
+  input.FocusLost();
+  EXPECT_TRUE(sink.Calls.empty());
+}
+
 TEST(QtInput, MouseAndClose) {
   QtInput input;
   InputRecorder sink;

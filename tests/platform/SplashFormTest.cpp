@@ -71,6 +71,31 @@ TEST_F(SplashFiles, PictureWindowTakesThePictureSizeAndClosesOnAKey) {
   EXPECT_FALSE(form.CloseTimer.isActive());
 }
 
+// Over a game window, a splash not in full screen is centred on the game's client area,
+// whatever border the window has around it: a splash of the game's size covers the game.
+TEST_F(SplashFiles, WindowedSplashesAreCentredOnTheGame) {
+  QWidget game;
+  game.setGeometry(100, 60, 400, 200);
+  game.show();
+  TSplashForm form;
+  form.Over = &game;
+  QRect picture, text;
+  WhenShown<TSplashForm> answer([&](TSplashForm &shown) {
+    picture = shown.geometry();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&shown, &key);
+  });
+  EXPECT_TRUE(form.ShowImage(Picture("game.bmp", {400, 200}), false, 0));
+  EXPECT_EQ(picture, QRect(100, 60, 400, 200));
+  WhenShown<TSplashForm> again([&](TSplashForm &shown) {
+    text = shown.geometry();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&shown, &key);
+  });
+  EXPECT_TRUE(form.ShowText(Write("note.txt", "A note"), false, 0xFFFFFF, 0));
+  EXPECT_EQ(text, QRect(100 + (400 - 640) / 2, 60 + (200 - 480) / 2, 640, 480));
+}
+
 TEST_F(SplashFiles, FullScreenPictureIsStretchedAndTheDelayClosesIt) {
   std::string path = Picture("wide.bmp", {320, 200});
   TSplashForm form;

@@ -231,8 +231,13 @@ def run_case(tools, env, work, out_dir, name, settings, stages):
             stop(player)
         log.seek(0)
         output = log.read()
+    return report(name, faults, output, f" at stage {stage} (screenshot {png})")
+
+
+def report(name, faults, output, where=""):
+    """Prints how a case went; True when it went well."""
     if faults:
-        print(f"{name}: FAILED at stage {stage} (screenshot {png})")
+        print(f"{name}: FAILED{where}")
         for fault in faults:
             print("  " + fault)
         if output:

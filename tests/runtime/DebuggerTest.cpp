@@ -1,5 +1,6 @@
 #include "Runner_Debug.h"
 #include "RuntimeWorld.h"
+#include "platform/Platform_Keys.h"
 
 namespace {
 
@@ -61,6 +62,27 @@ TEST_F(Debugging, PauseStepContinueAndStopDriveTheLoop) {
   EXPECT_EQ(CurrentRoom(), nullptr);
   debugger.Step();  // no game: nothing
   EXPECT_EQ(Global("n"), 12);
+}
+
+// Paused, the game still hears Escape and the window's close box: they end it at once, with
+// its end events, instead of after the next Continue. Other keys wait for the game to run.
+TEST_F(Debugging, EscapeOrTheCloseBoxWhilePausedEndsTheGame) {
+  game.Settings.KeyEscapeEnds = true;
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Escape");
+    RunAndPauseAfter(3);
+    GameInputSink().KeyDown('A');
+    FunctionKeysWhilePaused();
+    EXPECT_TRUE(GameRunning());
+    if (closeBox)
+      GameInputSink().CloseRequest();
+    else
+      GameInputSink().KeyDown(vk::Escape);
+    FunctionKeysWhilePaused();
+    EXPECT_FALSE(GameRunning());
+    EXPECT_EQ(Global("ended"), 1);
+    EXPECT_EQ(Global("n"), 3);  // no step ran meanwhile
+  }
 }
 
 TEST_F(Debugging, ContinueDuringAStepAndStepWhileRunningDoNothing) {

@@ -65,6 +65,25 @@ class Graphics : public RuntimeWorld {
   CInstance *painter = nullptr;
 };
 
+// The back buffer of a new size starts black: a transition into it starts from the picture
+// shown before, where it was, and a frame shown without one lets that picture go.
+TEST_F(Graphics, TransitionIntoAnotherScreenSizeStartsFromTheOldPicture) {
+  DisplayStateRecord &display = DisplayState();
+  FillBackBuffer(true, int32_t(Red));
+  Present();
+  SetScreenSize(20, 10);
+  HoldShownPicture();  // as the new room's first drawing does before a transition
+  ASSERT_EQ(display.Held.size(), QSize(40, 30));
+  EXPECT_EQ(SwapRedBlue(display.Held.pixel(39, 29)) & 0xFFFFFF, Red);
+  Present();
+  EXPECT_TRUE(display.Held.isNull());
+  // Without a change of size the back buffer is what the window shows.
+  FillBackBuffer(true, int32_t(White));
+  HoldShownPicture();
+  ASSERT_EQ(display.Held.size(), QSize(20, 10));
+  EXPECT_EQ(SwapRedBlue(display.Held.pixel(0, 0)) & 0xFFFFFF, White);
+}
+
 TEST_F(Graphics, MakeColorPacksRoundedComponentsWithoutClamping) {
   const std::pair<const char *, double> cases[] = {
       {"make_color(255, 128, 0)", 33023},

@@ -122,6 +122,9 @@ void SetScreenSize(int32_t width, int32_t height) {
     return;
   }
   if (width != display.ScreenWidth || height != display.ScreenHeight) {
+    // The new back buffer starts black: a transition into a room of this size starts from
+    // the picture the old one showed.
+    HoldShownPicture();
     display.ScreenWidth = width;
     display.ScreenHeight = height;
     // A refused size leaves the window as it was rather than asking for a huge one.
@@ -171,6 +174,8 @@ QSize ClientSize() {
 
 void Present() {
   DisplayStateRecord &display = DisplayState();
+  // Whatever a later transition starts from, it is not older than this frame.
+  display.Held = QImage();
   if (!display.Initialised || !display.BackBuffer) return;
   if (display.CaptionInFullScreen && display.FullScreen && !display.Caption.empty()) DrawCaption();
   QRect target = LayOutPicture(ClientSize());
@@ -179,6 +184,9 @@ void Present() {
 
 void HoldShownPicture() {
   DisplayStateRecord &display = DisplayState();
+  // Held when the screen changed size since the last frame: the back buffer no longer
+  // holds the picture shown.
+  if (!display.Held.isNull()) return;
   if (!display.BackBuffer || display.BackBuffer->Empty()) return;
   // A deep copy: the back buffer is drawn over next.
   display.Held = display.BackBuffer->Image().copy();

@@ -65,7 +65,8 @@ void SetScale(bool scale);
 
 // Shows the back buffer in the window, with the caption drawn over it in full screen.
 void Present();
-// Keeps the back buffer's picture, as the window shows it, for a transition to start from.
+// Keeps the back buffer's picture, as the window shows it, for a transition to start from;
+// a change of the screen's size keeps it too, and a presented frame lets it go.
 void HoldShownPicture();
 // As Present, but with a transition of the kind (0 for none) from the held picture (black
 // without one) to the back buffer. A kind outside 1..13, or fewer than one step, shows

@@ -329,6 +329,16 @@ void StepOnce() {
   if (RunState().Running && RunState().Paused) Step();
 }
 
+void FunctionKeysWhilePaused() {
+  RunStateRecord &state = RunState();
+  if (!state.Running || !state.Paused || !CurrentRoom()) return;
+  FunctionKeys();
+  if (state.RoomRequest == EndRequest) {
+    ClearRoomRequest();
+    Stop();
+  }
+}
+
 void SetStepObserver(std::function<void()> observer) {
   StepObserver() = std::move(observer);
 }

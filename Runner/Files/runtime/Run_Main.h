@@ -19,6 +19,9 @@ void Stop();
 // and one step while paused.
 void Pause();
 void StepOnce();
+// While the game is paused: the function keys pressed meanwhile act at once (Escape, or
+// the window's close box, ends the game) instead of waiting for the game to run again.
+void FunctionKeysWhilePaused();
 
 class IInputSink;
 // The input handlers of Run_Input as the platform calls them; StartGame hands them over.

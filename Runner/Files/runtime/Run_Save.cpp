@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "runtime/Function_File.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Draw.h"
 #include "runtime/Run_Game.h"
 #include "runtime/Run_Input.h"
 #include "runtime/Run_State.h"
@@ -268,5 +269,8 @@ bool LoadGame(const std::string &fileName) {
   RunningRooms() = std::move(saved.Rooms);
   SetCurrentRoomIndex(saved.RoomIndex);
   SetCurrentRoom(RunningRooms()[size_t(saved.RoomIndex)].get());
+  // The loaded room is shown at its own size, as when it is entered: a window kept at the
+  // size of the room the player left would crop a larger room or frame a smaller one.
+  SetRoomScreenSize();
   return true;
 }

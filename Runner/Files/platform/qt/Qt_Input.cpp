@@ -163,7 +163,10 @@ bool QtInput::KeyDownDirect(int key) {
 void QtInput::KeyPressEvent(const QKeyEvent &event) {
   if (!sink_) return;
   int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-  if (key) sink_->KeyDown(key);
+  if (key) {
+    sink_->KeyDown(key);
+    heldByGame_.set(size_t(key));
+  }
   for (QChar c : event.text())
     if (c.unicode() <= 0xFF) sink_->KeyPress(uint8_t(c.unicode()));
 }
@@ -171,12 +174,28 @@ void QtInput::KeyPressEvent(const QKeyEvent &event) {
 void QtInput::KeyReleaseEvent(const QKeyEvent &event) {
   if (!sink_ || event.isAutoRepeat()) return;
   int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-  if (key) sink_->KeyUp(key);
+  if (key) {
+    sink_->KeyUp(key);
+    heldByGame_.reset(size_t(key));
+  }
+}
+
+void QtInput::FocusLost() {
+  if (!sink_) return;
+  for (size_t key = 1; key < heldByGame_.size(); ++key)
+    if (heldByGame_.test(key)) sink_->KeyUp(int(key));
+  heldByGame_.reset();
 }
 
 void QtInput::MouseMoveEvent(const QMouseEvent &event) {
   if (!sink_) return;
-  QPoint at = event.position().toPoint();
+  pointer_ = event.position().toPoint();
+  sink_->MouseMove(pointer_.x(), pointer_.y());
+}
+
+void QtInput::PointerAt(QPoint at) {
+  if (!sink_ || at == pointer_) return;
+  pointer_ = at;
   sink_->MouseMove(at.x(), at.y());
 }
 

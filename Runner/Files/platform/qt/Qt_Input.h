@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <bitset>
 
 #include "platform/Platform_Input.h"
@@ -26,9 +27,15 @@ class QtInput : public IInput {
   void KeyReleaseEvent(const QKeyEvent &event);
   // Position in window pixels. A double click counts as a press.
   void MouseMoveEvent(const QMouseEvent &event);
+  // The pointer is at that window pixel, moved or not: the window itself may have moved
+  // under it, or another window had it meanwhile. Told to the game when it changed.
+  void PointerAt(QPoint at);
   void MousePressEvent(const QMouseEvent &event);
   void MouseReleaseEvent(const QMouseEvent &event);
   void CloseEvent();
+  // The game window lost the keyboard: its releases will go to another window, so every
+  // key the game holds is let go now.
+  void FocusLost();
 
  private:
   IInputSink *sink_ = nullptr;
@@ -46,6 +53,8 @@ class QtInput : public IInput {
   KeyWatcher watcher_;
   std::bitset<256> held_;
   std::bitset<256> pressedSinceQuery_;
+  std::bitset<256> heldByGame_;  // down in the game and not yet up
+  QPoint pointer_;               // where the game last heard the pointer was
 };
 
 // The virtual-key code of a Qt key (Qt::Key), or 0 when the game has none for it. With

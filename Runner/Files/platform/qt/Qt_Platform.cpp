@@ -6,11 +6,16 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
+#include "Forms/Form_Screen.h"
 #include "Forms/THelpForm.h"
 #include "Forms/TRunnerForm.h"
 #include "Forms/TScoreForm.h"
@@ -25,6 +30,35 @@ QString DialogTextToQString(const std::string &bytes) {
   return text;
 }
 
+namespace {
+
+// Left above and below a box for the window manager's title bar and border.
+constexpr int BoxFrameAllowance = 80;
+constexpr int SmallestTextHeight = 100;
+
+// A box never grows past the screen: a text too long for it (an error report quoting a
+// whole script) scrolls inside it, and the buttons stay in reach.
+void FitOnScreen(QMessageBox &box) {
+  int room = ScreenArea().height() - BoxFrameAllowance;
+  auto *label = box.findChild<QLabel *>("qt_msgbox_label");
+  auto *grid = qobject_cast<QGridLayout *>(box.layout());
+  if (box.sizeHint().height() <= room || !label || !grid) return;
+  int beside = box.sizeHint().height() - label->sizeHint().height();
+  int row = 0, column = 0, rows = 1, columns = 1;
+  grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+  grid->removeWidget(label);
+  auto *area = new QScrollArea(&box);  // the box owns it, and it the label
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  area->setMinimumWidth(label->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+  area->setWidget(label);
+  area->setFixedHeight(std::max(SmallestTextHeight, room - beside));
+  grid->addWidget(area, row, column, rows, columns);
+}
+
+}  // namespace
+
 QtDialogs::QtDialogs() = default;
 QtDialogs::~QtDialogs() = default;
 
@@ -33,6 +67,7 @@ void QtDialogs::ShowMessage(const std::string &text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
                   DialogTextToQString(text), QMessageBox::Ok, Owner);
   box.setTextFormat(Qt::PlainText);
+  FitOnScreen(box);
   box.exec();
 }
 
@@ -43,6 +78,7 @@ ErrorChoice QtDialogs::ShowError(const std::string &text, bool canIgnore) {
                   DialogTextToQString(text), buttons, Owner);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Abort);
+  FitOnScreen(box);
   return box.exec() == QMessageBox::Ignore ? ErrorChoice::Ignore : ErrorChoice::Abort;
 }
 
@@ -55,6 +91,7 @@ bool QtDialogs::ShowQuestion(const std::string &text) {
                   DialogTextToQString(text), QMessageBox::Yes | QMessageBox::No, Owner);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Yes);
+  FitOnScreen(box);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -146,6 +183,7 @@ void QtDialogs::ShowSplash(const SplashRequest &request) {
   // Kept for the whole run, so it has no parent that could delete it first; it is modal
   // to the whole application and stays on top anyway.
   if (!splash_) splash_ = std::make_unique<TSplashForm>();
+  splash_->Over = Owner;
   switch (request.What) {
     case SplashRequest::Kind::Image:
       splash_->ShowImage(request.File, request.FullScreen, request.DelayMs);
@@ -160,7 +198,7 @@ void QtDialogs::ShowSplash(const SplashRequest &request) {
 }
 
 bool QtGameWindow::IsActive() {
-  return window_->isActiveWindow();
+  return window_->HasKeyboard();
 }
 
 void QtGameWindow::Layout(bool fullScreen, int width, int height) {

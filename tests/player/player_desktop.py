@@ -1,0 +1,593 @@
+#!/usr/bin/env python3
+"""Plays small games in the real player on a virtual X screen with a real window manager
+(openbox) and judges what a dump of the root window shows, as a player's screen tools see it.
+
+- dialogs: every kind of window a running game opens over its window shows its content in
+  the root dump (not a black box);
+- load_size: F6 in a small room loads a game saved in a large one: the window takes the
+  large room's size;
+- focus_keys: a key held while the game window loses the keyboard is let go;
+- freeze_start: a game that freezes while inactive runs from its start;
+- second_video: a second video splash shows its pictures as the first does;
+- mouse_follows: the game sees the mouse where it is after the window moved under it;
+- debug_window: the debug window and its expression box stay above the game gone full
+  screen.
+
+usage: player_desktop.py VNT VANTOR OUT_DIR [CASE...]
+The dumps a case judged last are kept in OUT_DIR as CASE_*.png.
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from player_window import SCREEN_H, SCREEN_W, report, start_x_server, stop  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CLIP = os.path.join(HERE, "..", "platform", "splash", "clip.avi")
+ROOM_COLOR = 10510368  # (32, 96, 160), red in the low byte
+ROOM_RGB = (32, 96, 160)
+
+
+class Dump:
+    """An xwd dump as RGB pixels."""
+
+    def __init__(self, data):
+        header = struct.unpack(">25I", data[:100])
+        size, self_width, self_height = header[0], header[4], header[5]
+        bits, line, colours = header[11], header[12], header[19]
+        if header[7] != 0 or bits not in (24, 32):
+            raise ValueError(f"unexpected dump: byte order {header[7]}, {bits} bits a pixel")
+        self.width, self.height, step = self_width, self_height, bits // 8
+        start = size + 12 * colours
+        self.rows = []
+        for y in range(self.height):
+            row = data[start + y * line:start + y * line + self.width * step]
+            rgb = bytearray(3 * self.width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = row[2::step], row[1::step], row[0::step]
+            self.rows.append(bytes(rgb))
+
+    def at(self, x, y):
+        i = 3 * x
+        return tuple(self.rows[y][i:i + 3])
+
+    def save_png(self, path):
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        raw = b"".join(b"\0" + row for row in self.rows)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" +
+                    chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+class Desktop:
+    """The X server with openbox, and the player's environment on it."""
+
+    def __init__(self, work):
+        self.work = work
+        self.server, display = start_x_server()
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                        XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime)
+        # A busy machine may keep openbox from taking the screen in time: it starts again.
+        for _ in range(3):
+            self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if poll(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 10):
+                return
+            stop(self.manager)
+        stop(self.server)
+        sys.exit("openbox did not take the screen")
+
+    def close(self):
+        stop(self.manager)
+        stop(self.server)
+
+    def run(self, command, check=True):
+        done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=20)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{' '.join(command)}: {done.stderr.strip()}")
+        return done.stdout
+
+    def dump(self, window=None):
+        where = ["-id", str(window)] if window else ["-root"]
+        data = subprocess.run(["xwd", "-silent", *where], env=self.env, capture_output=True,
+                              timeout=20).stdout
+        return Dump(data) if len(data) > 100 else None
+
+    def windows(self, pid):
+        """The player's visible windows."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+        return [int(w) for w in out.split()]
+
+    def geometry(self, window):
+        """Left, top, width, height of the window's client area on the screen."""
+        # (xdotool counts the frame of a reparenting window manager twice.)
+        out = self.run(["xwininfo", "-id", str(window)], check=False)
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        try:
+            return tuple(int(values[k]) for k in ("Absolute upper-left X",
+                                                  "Absolute upper-left Y", "Width", "Height"))
+        except (KeyError, ValueError):
+            return None
+
+    def title(self, window):
+        """The game's caption: the window's title without the program's name after it."""
+        title = self.run(["xdotool", "getwindowname", str(window)], check=False).strip()
+        return title.rsplit(" \u2014 Vantor", 1)[0]
+
+    def other_program(self):
+        """Another program's window to give the keyboard to: the process and its window
+        (None when it did not show)."""
+        process = subprocess.Popen(["xlogo", "-geometry", "120x120+0+0"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = []
+
+        def shown():
+            found[:] = self.run(["xdotool", "search", "--onlyvisible", "--class", "xlogo"],
+                                check=False).split()
+            return bool(found)
+        return process, int(found[0]) if poll(shown, 10) else None
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", *keys])
+
+
+def poll(condition, seconds, every=0.1):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(every)
+    return False
+
+
+def pack_game(vnt, work, name, objects, rooms, settings=None, information=None, debug=False):
+    project = os.path.join(work, name)
+    os.makedirs(project)
+    header = {"format": 1, "game_id": 7400, "mode_word": 1 if debug else 2,
+              "last_instance_id": 100000 + len(rooms),
+              "room_order": list(range(len(rooms))), "settings": settings or {}}
+    if information:
+        with open(os.path.join(project, "information.txt"), "w") as f:
+            f.write(information)
+        header["information"] = {"color": 16777215, "text": {"file": "information.txt"}}
+    for path, value in (("project.json", header), ("objects.json", objects),
+                        ("rooms.json", rooms)):
+        with open(os.path.join(project, path), "w") as f:
+            json.dump(value, f)
+    game = os.path.join(work, name + ".vnt")
+    subprocess.run([vnt, "pack", project, "-o", game], check=True, timeout=30)
+    return game
+
+
+def code_object(name, events):
+    """An object whose events each run one piece of code: {"create": {0: CODE}, ...}."""
+    return {"name": name, "Events": {
+        kind: [{"number": number, "actions": [{"ActionId": 34, "Arguments": [code]}]}
+               for number, code in numbered.items()]
+        for kind, numbered in events.items()}}
+
+
+def room(name, width, height, objects, speed=30):
+    return {"name": name, "Width": width, "Height": height, "Speed": speed,
+            "BackgroundColor": ROOM_COLOR,
+            "Instances": [{"x": 0, "y": 0, "object_index": i, "id": 100001 + i}
+                          for i in objects]}
+
+
+class Player:
+    def __init__(self, desktop, game, name):
+        self.desktop = desktop
+        self.log = open(os.path.join(desktop.work, name + ".log"), "w+")
+        self.process = subprocess.Popen([VANTOR, game], env=desktop.env, cwd=desktop.work,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = None
+
+    def wait_for_game_window(self, *sizes, seconds=15):
+        """The game window once it shows with a client area of one of the `sizes`; None when
+        it does not. (The loading window comes first.)"""
+        def found():
+            for window in self.desktop.windows(self.process.pid):
+                geometry = self.desktop.geometry(window)
+                if geometry and geometry[2:] in sizes:
+                    self.window = window
+                    return True
+            return False
+        return self.window if poll(found, seconds) else None
+
+    def other_window(self, seconds, besides=()):
+        """A visible window of the player other than the game window and `besides`."""
+        result = []
+
+        def found():
+            result[:] = [w for w in self.desktop.windows(self.process.pid)
+                         if w != self.window and w not in besides and self.shows(w)]
+            return bool(result)
+        return result[0] if poll(found, seconds) else None
+
+    def shows(self, window):
+        """Whether the window is more than the renderer's hidden helper of a pixel."""
+        geometry = self.desktop.geometry(window)
+        return geometry is not None and min(geometry[2:]) >= 8
+
+    def finish(self):
+        stop(self.process)
+        self.log.seek(0)
+        output = self.log.read()
+        self.log.close()
+        return output
+
+
+def shown_faults(desktop, window, png):
+    """Why the root dump does not show the window's own content, or [] when it does."""
+    geometry = desktop.geometry(window)
+    own = desktop.dump(window)
+    screen = desktop.dump()
+    if not geometry or not own or not screen:
+        return ["the window vanished before it could be judged"]
+    screen.save_png(png)
+    left, top, width, height = geometry
+    black = same = total = 0
+    colours = set()
+    for y in range(0, min(height, own.height), 2):
+        for x in range(0, min(width, own.width), 2):
+            sx, sy = left + x, top + y
+            if not (0 <= sx < screen.width and 0 <= sy < screen.height):
+                continue
+            seen = screen.at(sx, sy)
+            total += 1
+            same += seen == own.at(x, y)
+            black += seen == (0, 0, 0)
+            colours.add(seen)
+    faults = []
+    if total == 0:
+        return ["the window is off the screen"]
+    if black > 0.9 * total:
+        faults.append(f"the window's area {geometry} is black on the screen")
+    if len(colours) < 3:
+        faults.append(f"the window's area {geometry} holds only {sorted(colours)}")
+    if same < 0.97 * total:
+        faults.append(f"only {same} of {total} pixels of the window's area show its content")
+    return faults
+
+
+def judged_until_shown(desktop, window, png, seconds=5):
+    """A window may take a moment to paint: judged until it shows, or the last faults."""
+    faults = []
+
+    def shown():
+        faults[:] = shown_faults(desktop, window, png)
+        return not faults
+    poll(shown, seconds, every=0.3)
+    return faults
+
+
+# Each window a running game opens, the code that opens it and the keys that close it.
+DIALOGS = [
+    ("message", "show_message('A message shown while the game runs')", ["Return"]),
+    ("question", "show_question('A question shown while the game runs?')", ["Return"]),
+    ("input", "get_string('Your name, please:', 'player')", ["Return"]),
+    ("integer", "get_integer('A number, please:', 12)", ["Return"]),
+    ("colour", "get_color(255)", ["Escape"]),
+    ("open_file", "get_open_filename('Text files|*.txt', '')", ["Escape"]),
+    ("save_file", "get_save_filename('Text files|*.txt', 'notes.txt')", ["Escape"]),
+    ("menu", "show_menu('Go on|Look|Wait', 0)", ["Escape"]),
+    ("high_scores", "highscore_add('Ann', 500); highscore_show(100)", ["Escape"]),
+    ("name_entry", "highscore_show(1000)", ["B", "o", "b", "Return"]),
+    ("information", "show_info()", ["Escape"]),
+    ("image_splash", "show_image('room.bmp', false, 0)", ["Escape"]),
+    ("error_report", "show_message(no_such_variable)", ["Return"]),
+]
+
+
+def case_dialogs(desktop, out_dir):
+    opener = " ".join(f"{code};" for _, code, _ in DIALOGS)
+    game = pack_game(VNT, desktop.work, "dialogs", [code_object("obj_dialogs", {
+        "create": {0: "alarm[0] = 15"},
+        "alarm": {0: "screen_save('room.bmp'); " + opener},
+        "draw": {0: "draw_set_color(c_white); draw_rectangle(20, 20, 200, 100);"
+                    " draw_set_color(c_red); draw_text(30, 40, 'The running game')"},
+    })], [room("room_dialogs", 400, 200, [0])],
+        information="The information page, shown while the game runs.")
+
+    def check(player):
+        faults = []
+        if not player.wait_for_game_window((400, 200)):
+            faults.append("the game window never showed")
+        seen = []
+        for name, _, keys in ([] if faults else DIALOGS):
+            window = player.other_window(15, besides=seen[-1:])
+            if window is None:
+                faults.append(f"{name}: no window opened")
+                break
+            seen.append(window)
+            found = judged_until_shown(desktop, window, os.path.join(out_dir, f"dialogs_{name}.png"))
+            faults += [f"{name}: {fault}" for fault in found]
+            desktop.key(*keys)
+            if not poll(lambda: window not in desktop.windows(player.process.pid), 10):
+                faults.append(f"{name}: the window stayed open after {' '.join(keys)}")
+                break
+        return faults
+
+    return game, check
+
+
+def case_load_size(desktop, out_dir):
+    # F5 in the large room, then the small room, then F6: the large room comes back.
+    game = pack_game(VNT, desktop.work, "load_size", [
+        code_object("obj_large", {"create": {0: "alarm[0] = 5"},
+                                  "alarm": {0: "game_save('_save7400.sav'); room_goto_next()"}}),
+        code_object("obj_small", {"create": {0: "alarm[0] = 5"},
+                                  "alarm": {0: "room_caption = 'small room ready'"}}),
+    ], [room("room_large", 640, 480, [0]), room("room_small", 200, 120, [1])],
+        settings={"ShowScoreInCaption": False})
+
+    def check(player):
+        faults = []
+        # The large room may have gone before the window is seen.
+        if not player.wait_for_game_window((640, 480), (200, 120)):
+            faults.append("the game window never showed")
+        elif not poll(lambda: desktop.title(player.window) == "small room ready", 15):
+            faults.append("the small room never came")
+        else:
+            size = lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:]
+            if not poll(lambda: size() == (200, 120), 5):
+                faults.append(f"the small room's window is {size()}")
+            desktop.key("F6")
+            if not poll(lambda: size() == (640, 480), 10):
+                faults.append(f"after F6 the window is {size()}, not the loaded room's 640 x 480")
+            screen = desktop.dump()
+            screen.save_png(os.path.join(out_dir, "load_size.png"))
+            left, top, _, _ = desktop.geometry(player.window)
+            for x, y in ((2, 2), (637, 477), (320, 240)):
+                if screen.at(left + x, top + y) != ROOM_RGB:
+                    faults.append(f"room pixel {x},{y} shows {screen.at(left + x, top + y)}")
+        return faults
+
+    return game, check
+
+
+def case_focus_keys(desktop, out_dir):
+    # The caption tells whether the game holds the right arrow key and F4.
+    game = pack_game(VNT, desktop.work, "focus_keys", [code_object("obj_keys", {
+        "step": {0: "room_caption = 'right ' + string(keyboard_check(vk_right))"
+                    " + ' f4 ' + string(keyboard_check(vk_f4))"},
+    })], [room("room_keys", 300, 150, [0])], settings={"ShowScoreInCaption": False})
+
+    def check(player):
+        other, logo = desktop.other_program()
+        faults = []
+        try:
+            caption = lambda: desktop.title(player.window)
+            if not player.wait_for_game_window((300, 150)) or not logo:
+                faults.append("the game window or the other window never showed")
+                return faults
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            desktop.run(["xdotool", "keydown", "Right"])
+            if not poll(lambda: caption() == "right 1 f4 0", 10):
+                faults.append(f"the held key never reached the game: caption {caption()!r}")
+            desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
+            if not poll(lambda: caption() == "right 0 f4 0", 10):
+                faults.append(f"the key is still held after the focus left: {caption()!r}")
+            desktop.run(["xdotool", "keyup", "Right"])
+            # Each F4 hides the window to restyle it: its release must never leave F4 held.
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            for press in range(1, 7):
+                desktop.key("F4")
+                if not poll(lambda: caption() == "right 0 f4 0", 5):
+                    faults.append(f"F4 press {press} left the caption {caption()!r}")
+                    break
+                time.sleep(0.3)  # the window settles before the next switch
+        finally:
+            stop(other)
+        return faults
+
+    return game, check
+
+
+def case_freeze_start(desktop, out_dir):
+    # The caption counts the steps: they run from the start while the window has the
+    # keyboard, stop while another window has it, and go on when it comes back.
+    game = pack_game(VNT, desktop.work, "freeze_start", [code_object("obj_count", {
+        "step": {0: "score += 1; room_caption = 'step ' + string(score)"},
+    })], [room("room_count", 300, 150, [0])],
+        settings={"FreezeWhenInactive": True, "ShowScoreInCaption": False})
+
+    def check(player):
+        other, logo = desktop.other_program()
+        faults = []
+        try:
+            caption = lambda: desktop.title(player.window)
+            steps = lambda: int(caption().split()[-1]) if caption().startswith("step ") else 0
+            if not player.wait_for_game_window((300, 150)) or not logo:
+                faults.append("the game window or the other window never showed")
+                return faults
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            if not poll(lambda: steps() >= 10, 10):
+                faults.append(f"the game did not run: caption {caption()!r}")
+                return faults
+            desktop.run(["xdotool", "windowactivate", "--sync", str(logo)])
+            time.sleep(0.5)
+            frozen = steps()
+            time.sleep(1)
+            if steps() != frozen:
+                faults.append(f"the game ran on while inactive: step {frozen}, then {steps()}")
+            desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+            if not poll(lambda: steps() >= frozen + 10, 10):
+                faults.append(f"the game did not run on once active again: {caption()!r}")
+        finally:
+            stop(other)
+        return faults
+
+    return game, check
+
+
+def case_second_video(desktop, out_dir):
+    shutil.copy(CLIP, os.path.join(desktop.work, "clip.avi"))
+    game = pack_game(VNT, desktop.work, "second_video", [code_object("obj_video", {
+        "create": {0: "alarm[0] = 5"},
+        "alarm": {0: "show_video('clip.avi', false, true); show_video('clip.avi', false, true)"},
+    })], [room("room_video", 400, 300, [0])])
+
+    def check(player):
+        faults = []
+        if not player.wait_for_game_window((400, 300)):
+            faults.append("the game window never showed")
+        for number in (1, 2):
+            if faults:
+                break
+            window = player.other_window(15)
+            if window is None:
+                faults.append(f"video {number}: no window opened")
+                break
+            png = os.path.join(out_dir, f"second_video_{number}.png")
+            faults += [f"video {number}: {f}" for f in video_faults(desktop, window, png)]
+            desktop.key("Escape")
+            if not poll(lambda: window not in desktop.windows(player.process.pid), 10):
+                faults.append(f"video {number}: the window stayed open after Escape")
+        return faults
+
+    return game, check
+
+
+def video_faults(desktop, window, png):
+    """The clip is neither black nor the room's colour: its window must show it on the
+    screen, not what lies under it."""
+    faults = ["the video never showed"]
+
+    def playing():
+        geometry = desktop.geometry(window)
+        screen = desktop.dump()
+        if not geometry or not screen:
+            return False
+        screen.save_png(png)
+        left, top, width, height = geometry
+        seen = [screen.at(x, y) for y in range(top, top + height) for x in range(left, left + width)
+                if 0 <= x < screen.width and 0 <= y < screen.height]
+        clip = sum(1 for pixel in seen if sum(pixel) > 60 and pixel != ROOM_RGB)
+        faults[:] = [] if seen and clip > 0.2 * len(seen) else [
+            f"its window {geometry} does not show the clip on the screen"]
+        return not faults
+    poll(playing, 8, every=0.3)
+    return faults
+
+
+def case_mouse_follows(desktop, out_dir):
+    # The caption tells where the game sees the mouse; the mouse never moves after the
+    # first placing, the window moves under it.
+    game = pack_game(VNT, desktop.work, "mouse_follows", [code_object("obj_mouse", {
+        "step": {0: "room_caption = 'mouse ' + string(mouse_x) + ' ' + string(mouse_y)"},
+    })], [room("room_mouse", 300, 150, [0])], settings={"ShowScoreInCaption": False})
+
+    def check(player):
+        faults = []
+        caption = lambda: desktop.title(player.window)
+        if not player.wait_for_game_window((300, 150)):
+            faults.append("the game window never showed")
+            return faults
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        left, top, _, _ = desktop.geometry(player.window)
+        x, y = left + 50, top + 40
+        desktop.run(["xdotool", "mousemove", str(x), str(y)])
+        if not poll(lambda: caption() == "mouse 50 40", 10):
+            faults.append(f"the moved mouse is not seen: {caption()!r}")
+        # Full screen shows the room unscaled in the middle of the screen.
+        origin_x, origin_y = (SCREEN_W - 300) // 2, (SCREEN_H - 150) // 2
+        for stage, expected in (("full screen", (x - origin_x, y - origin_y)), ("window", None)):
+            desktop.key("F4")
+            if expected is None:  # back in a window, centred again
+                poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] == (300, 150),
+                     5)
+                time.sleep(0.5)
+                left, top, _, _ = desktop.geometry(player.window)
+                expected = (x - left, y - top)
+            want = "mouse %d %d" % expected
+            if not poll(lambda: caption() == want, 10):
+                faults.append(f"in {stage} the caption is {caption()!r}, not {want!r}")
+        return faults
+
+    return game, check
+
+
+def case_debug_window(desktop, out_dir):
+    # The debug window of a game in debug mode stays in sight when the game goes full screen,
+    # and so does its box for an expression.
+    game = pack_game(VNT, desktop.work, "debug_window", [code_object("obj_debug", {
+        "step": {0: "score += 1"},
+    })], [room("room_debug", 300, 150, [0])], debug=True)
+
+    def check(player):
+        faults = []
+        if not player.wait_for_game_window((300, 150)):
+            faults.append("the game window never showed")
+            return faults
+        debug = desktop.run(["xdotool", "search", "--onlyvisible", "--name",
+                             "^Debug Information"], check=False).split()
+        if not debug:
+            faults.append("the debug window never showed")
+            return faults
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        desktop.key("F4")
+        if not poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] ==
+                    (SCREEN_W, SCREEN_H), 10):
+            faults.append("the game did not go full screen")
+        debug = int(debug[0])
+        faults += judged_until_shown(desktop, debug, os.path.join(out_dir, "debug_window.png"))
+        # Its box for a new watched expression (Alt+A) shows too.
+        desktop.run(["xdotool", "windowactivate", "--sync", str(debug)])
+        desktop.key("alt+a")
+        box = player.other_window(10, besides=[debug])
+        if box is None:
+            faults.append("the expression box never showed")
+            return faults
+        png = os.path.join(out_dir, "debug_window_expression.png")
+        faults += [f"expression box: {f}" for f in judged_until_shown(desktop, box, png)]
+        desktop.key("Escape")
+        return faults
+
+    return game, check
+
+
+CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
+         "freeze_start": case_freeze_start, "second_video": case_second_video,
+         "mouse_follows": case_mouse_follows, "debug_window": case_debug_window}
+
+
+def main():
+    global VNT, VANTOR
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    VNT, VANTOR = (os.path.abspath(p) for p in sys.argv[1:3])
+    out_dir = os.path.abspath(sys.argv[3])
+    names = sys.argv[4:] or list(CASES)
+    os.makedirs(out_dir, exist_ok=True)
+    results = []
+    for name in names:
+        with tempfile.TemporaryDirectory() as work:
+            desktop = Desktop(work)
+            try:
+                game, check = CASES[name](desktop, out_dir)
+                player = Player(desktop, game, name)
+                try:
+                    faults = check(player)
+                finally:
+                    output = player.finish()
+            finally:
+                desktop.close()
+        results.append(report(name, faults, output))
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()
