@@ -82,6 +82,8 @@ int main(int argc, char **argv) {
   // in which secure mode is switched on, for the damaged one may have held it on.
   std::string storeDamage = store->CheckReplacingDamage();
   if (!storeDamage.empty()) std::fprintf(stderr, "vantor: %s\n", storeDamage.c_str());
+  if (std::string unwritable = store->CheckWritable(); !unwritable.empty())
+    std::fprintf(stderr, "vantor: %s\n", unwritable.c_str());
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
   if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");

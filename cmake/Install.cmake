@@ -24,8 +24,35 @@ install(FILES data/vantor.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
 install(FILES data/vantor.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
   RENAME application-x-vantor-game.svg)
 install(FILES ${EXAMPLE_GAMES} DESTINATION ${CMAKE_INSTALL_DATADIR}/games/vantor)
-install(FILES README.md docs/player.md docs/authoring.md
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor)
+# The pages keep the folders they link to each other through.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor)
+install(FILES docs/player.md docs/authoring.md docs/project-format.md docs/vnt-play.md
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor/docs)
+install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor/docs)
+
+# A desktop learns of a new file type and entry from its caches; a package's triggers
+# refresh them, a plain install does it here (not when staging into DESTDIR for a package).
+install(CODE [[
+  if(NOT "$ENV{DESTDIR}" STREQUAL "")
+    return()
+  endif()
+  set(share "${CMAKE_INSTALL_PREFIX}/share")
+  foreach(step "update-mime-database;${share}/mime" "update-desktop-database;${share}/applications")
+    list(GET step 0 tool)
+    list(GET step 1 folder)
+    find_program(found_${tool} ${tool})
+    if(found_${tool})
+      execute_process(COMMAND ${found_${tool}} ${folder} RESULT_VARIABLE failed)
+    else()
+      set(failed "not found")
+    endif()
+    if(failed)
+      message(STATUS "Run '${tool} ${folder}' so that the desktop knows .vnt files (${tool}: ${failed})")
+    else()
+      message(STATUS "Updated ${folder}")
+    endif()
+  endforeach()
+]])
 
 set(CPACK_PACKAGE_NAME vantor)
 set(CPACK_PACKAGE_VENDOR "The Vantor developers")

@@ -7,6 +7,7 @@ dependencies.
 usage: desktop_install.py BUILD_DIR MIME_PROBE
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,7 +21,9 @@ EXPECTED_FILES = [
     "usr/share/icons/hicolor/scalable/mimetypes/application-x-vantor-game.svg",
     "usr/share/man/man6/vantor.6.gz", "usr/share/man/man1/vnt.1.gz",
     "usr/share/games/vantor/demo.vnt",
-    "usr/share/doc/vantor/player.md", "usr/share/doc/vantor/authoring.md",
+    "usr/share/doc/vantor/README.md", "usr/share/doc/vantor/docs/player.md",
+    "usr/share/doc/vantor/docs/authoring.md", "usr/share/doc/vantor/docs/vnt-play.md",
+    "usr/share/doc/vantor/docs/project-format.md",
 ]
 GAME_TYPE = "application/x-vantor-game"
 
@@ -61,9 +64,25 @@ def main():
         for line in ["Exec=env VANTOR_WORKING_FOLDER=game vantor %f", "Categories=Game;", f"MimeType={GAME_TYPE};"]:
             check(line in lines, f"the desktop entry lacks {line}")
 
+        # The install brought the desktop's caches up to date itself.
         mime = os.path.join(prefix, "share/mime")
-        updated = run(["update-mime-database", mime])
-        check(updated.returncode == 0, f"update-mime-database: {updated.stderr}")
+        check(os.path.exists(os.path.join(mime, "mime.cache")), "the install left no mime.cache")
+        check(os.path.exists(os.path.join(prefix, "share/applications/mimeinfo.cache")),
+              "the install left no mimeinfo.cache for the desktop entry")
+
+        # Every page an installed page links to is installed.
+        docs = os.path.join(prefix, "share/doc/vantor")
+        for folder, _, files in os.walk(docs):
+            for name in files:
+                if not name.endswith(".md"):
+                    continue
+                with open(os.path.join(folder, name)) as f:
+                    for link in re.findall(r"\]\(([^)#]+)\)", f.read()):
+                        if "://" in link:
+                            continue
+                        check(os.path.exists(os.path.join(folder, link)),
+                              f"{os.path.relpath(os.path.join(folder, name), docs)} links to "
+                              f"{link}, which is not installed")
         demo = os.path.join(prefix, "share/games/vantor/demo.vnt")
         renamed = os.path.join(work, "a game without its extension")
         shutil.copy(demo, renamed)
@@ -84,6 +103,14 @@ def main():
                         env=dict(os.environ, MANWIDTH="80"))
             check(shown.returncode == 0 and "SYNOPSIS" in shown.stdout and
                   "@VERSION@" not in shown.stdout, f"man {page}: {shown.stderr}")
+            plain = run(["col", "-b"], input=shown.stdout).stdout
+            # A command's synopsis stays on its line: none is cut after an open bracket.
+            for line in plain.splitlines():
+                check(line.count("[") == line.count("]"),
+                      f"man {page}: a line breaks inside brackets: {line.strip()!r}")
+            if page.startswith("man6"):
+                check("1 when the game file could not be loaded" in " ".join(plain.split()),
+                      f"man {page}: the exit statuses are not the real ones")
 
         packaged = run(["cpack", "-G", "DEB", "--config",
                         os.path.join(build, "CPackConfig.cmake"), "-B", work])

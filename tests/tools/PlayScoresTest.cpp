@@ -1,6 +1,8 @@
 // vnt play keeps a game's high scores in its --store file across runs, and a damaged file
 // is reported and replaced instead of ending the run.
 
+#include <algorithm>
+
 #include "ToolTest.h"
 
 namespace {
@@ -49,6 +51,25 @@ TEST_F(PlayScores, SurviveARestartAndADamagedStoreIsReplaced) {
   CommandResult list = RunVnt("store", {"--store", Path("store.sqlite").string(), "list"});
   EXPECT_NE(list.Out.find("Name2"), std::string::npos) << list.Out;
   EXPECT_NE(list.Out.find("Bob"), std::string::npos) << list.Out;
+}
+
+// A store that cannot be written is said once, with its path and what it means; the game
+// plays on as before.
+TEST_F(PlayScores, AStoreThatCannotBeWrittenIsSaidOnce) {
+  std::string game = Game();
+  // Not even root may make a folder there.
+  const std::string store = "/proc/sys/vantor-nowhere/store.sqlite";
+  WriteBytes(Path("dialogs.txt"), "ok\nname Ann\n");
+  CommandResult played = RunVnt("play", {"--steps", "0", "--store", store, "--dialogs",
+                                         Path("dialogs.txt").string(), game});
+  EXPECT_EQ(played.Status, 0) << played.Err;
+  EXPECT_EQ(played.Out, "message: best <nobody> 0\nhighscore: 50\n");
+  const std::string start = "vnt play: The store " + store + " cannot be made: ";
+  EXPECT_EQ(played.Err.compare(0, start.size(), start), 0) << played.Err;
+  const std::string end = ". High scores and stored values will not be kept.\n";
+  ASSERT_GE(played.Err.size(), end.size());
+  EXPECT_EQ(played.Err.substr(played.Err.size() - end.size()), end) << played.Err;
+  EXPECT_EQ(std::count(played.Err.begin(), played.Err.end(), '\n'), 1) << played.Err;
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ int RunPlay(const CommandArguments &arguments) {
   HeadlessPlatform platform(options.StoreFile);
   std::string storeReport = platform.Store->CheckReplacingDamage();
   if (!storeReport.empty()) std::fprintf(stderr, "vnt play: %s\n", storeReport.c_str());
+  if (std::string unwritable = platform.Store->CheckWritable(); !unwritable.empty())
+    std::fprintf(stderr, "vnt play: %s\n", unwritable.c_str());
   platform.Clock.RealTime = options.RealTime;
   platform.Sound.MediaLength = MediaFileLengthMs;
   platform.Input.SetScript(options.Input);

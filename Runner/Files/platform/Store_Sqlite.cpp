@@ -215,6 +215,11 @@ std::string SqliteStore::CheckReplacingDamage() {
          " switches it off).";
 }
 
+std::string SqliteStore::CheckWritable() {
+  if (Transact([](IStore &) { return true; })) return "";
+  return error_ + " High scores and stored values will not be kept.";
+}
+
 bool SqliteStore::Check() {
   return Open(false) || error_.empty();
 }

@@ -39,6 +39,10 @@ class SqliteStore : public IStore {
   // What the player should be told, naming the files; empty when the file is usable or
   // missing.
   std::string CheckReplacingDamage();
+  // Empty when the store can keep values; otherwise a sentence naming the file and the
+  // reason, for the player to say once at start (games play on; nothing they write is kept).
+  // A store that is missing is made.
+  std::string CheckWritable();
   // Why the last operation failed, in a sentence naming the file; empty after a success.
   const std::string &LastError() const { return error_; }
   const std::string &Path() const { return path_; }
