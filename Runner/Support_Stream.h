@@ -88,7 +88,8 @@ inline constexpr size_t MaxStreamFileSize = size_t(INT32_MAX);
 // ".part-" + a number), which Commit flushes to the disk and renames over the target, so a
 // crash, a kill or a full disk at any moment leaves the old file or the new one, never a
 // mix. A temporary left by a killed writer is ignored, and removed when the next write of
-// the same target succeeds; the writer locks its own, so no live writer loses it.
+// the same target succeeds; the writer locks its own, so no live writer loses it. A link
+// at the target's name is replaced by the new file, never written through.
 class AtomicFile {
  public:
   AtomicFile() = default;
