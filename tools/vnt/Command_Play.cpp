@@ -64,7 +64,7 @@ int RunPlay(const CommandArguments &arguments) {
   std::string storeReport = platform.Store->CheckReplacingDamage();
   if (!storeReport.empty()) std::fprintf(stderr, "vnt play: %s\n", storeReport.c_str());
   platform.Clock.RealTime = options.RealTime;
-  platform.Sound.MediaLength = MediaFileLengthMs;
+  platform.Sound.MediaLength = MeasureMediaFile;
   platform.Input.SetScript(options.Input);
   platform.Dialogs.Answers.SetAnswers(options.Answers);
   bool misfit = false;
