@@ -84,6 +84,9 @@ int RunPlay(const CommandArguments &arguments) {
   CGameData &game = TheGame();
   // Each play starts from a fresh world, also when a process plays more than once.
   ResetGameWorld(game);
+  // Loading is timed too: decoding a game's sounds can take long.
+  std::optional<StepWatchdog> watchdog;
+  if (options.MaxStepsTime) watchdog.emplace(*options.MaxStepsTime, game);
   if (!LoadGameFile(options.Game, game) || !PrepareGame(game)) {
     std::fflush(stdout);
     return 1;
@@ -97,9 +100,8 @@ int RunPlay(const CommandArguments &arguments) {
       return 2;
     }
   }
-  // Timed from the events before step 1 on; loading is not a step.
-  std::optional<StepWatchdog> watchdog;
-  if (options.MaxStepsTime) watchdog.emplace(*options.MaxStepsTime, game);
+  // Step 0, the events before step 1, is timed on its own.
+  if (watchdog) watchdog->StepStarted(0);
   PlayHooks hooks(platform, game, options.Trace, frames ? &*frames : nullptr, framesError,
                   watchdog ? &*watchdog : nullptr);
   RandomSeedOffset() = options.Seed;
