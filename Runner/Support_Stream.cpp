@@ -94,6 +94,16 @@ namespace {
 
 }  // namespace
 
+long ProcessNumberIn(const char *text) {
+  char *end = nullptr;
+  long pid = std::strtol(text, &end, 10);
+  return end == text || *end != '-' || pid <= 0 ? 0 : pid;
+}
+
+bool ProcessEnded(long pid) {
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 bool ReadRegularFile(const std::string &path, size_t limit, std::vector<uint8_t> &bytes,
                      std::string &error) {
   size_t size = 0;
@@ -309,10 +319,8 @@ void SyncFolder(const std::string &folder) {
 // Whether the process a temporary's name holds is gone. A number this process cannot see
 // (another process namespace) passes; the lock then decides.
 bool WriterGone(const char *number) {
-  char *end = nullptr;
-  long pid = std::strtol(number, &end, 10);
-  if (end == number || *end != '-' || pid <= 0) return true;
-  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+  long pid = ProcessNumberIn(number);
+  return pid == 0 || ProcessEnded(pid);
 }
 
 // Temporaries of the same target whose writers are gone: no such process, and their lock

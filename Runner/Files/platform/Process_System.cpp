@@ -12,11 +12,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
+
+#include "Support_Stream.h"
 
 namespace {
 
@@ -66,16 +67,6 @@ void RemoveFolderAndDie(int signal) {
 // Temporary folders are named this, then the number of the process that made them.
 constexpr const char *FolderPrefix = "vantor-";
 
-// Whether the process whose number the rest of a folder's name starts with is gone. A name
-// of another form is no folder of ours; a number this process cannot see (another process
-// namespace) counts as running, and the lock decides.
-bool MakerGone(const char *rest) {
-  char *end = nullptr;
-  long pid = std::strtol(rest, &end, 10);
-  if (end == rest || *end != '-' || pid <= 0) return false;
-  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
 // Removes the folders in `base` that a player killed past every handler (SIGKILL, the
 // out-of-memory killer) left behind: ours by name, made by a process that no longer runs,
 // owned by this user and not locked (a live player holds the lock on its own folder).
@@ -85,7 +76,9 @@ void RemoveStaleFolders(const std::string &base) {
   size_t prefix = std::strlen(FolderPrefix);
   while (const dirent *entry = readdir(dir)) {
     if (std::strncmp(entry->d_name, FolderPrefix, prefix) != 0) continue;
-    if (!MakerGone(entry->d_name + prefix)) continue;
+    // A name of another form is no folder of ours.
+    long maker = ProcessNumberIn(entry->d_name + prefix);
+    if (maker == 0 || !ProcessEnded(maker)) continue;
     std::string path = base + "/" + entry->d_name;
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
