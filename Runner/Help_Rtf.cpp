@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontInfo>
+#include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -341,10 +343,26 @@ class RtfReader {
     color_.reset();
   }
 
-  QString FontFamily(int number) const {
+  QString FontFamily(int number) {
     if (number < 0) number = defaultFont_;
     auto found = fonts_.find(number);
-    return found != fonts_.end() ? found->second : QString(DefaultFontFamily);
+    return ShownFamily(found != fonts_.end() ? found->second : QString(DefaultFontFamily));
+  }
+
+  // The family name the document is given for `name`. A document keeps a font for each
+  // family name its text uses, and the font cache walks all of them whenever it grows: a
+  // page switching among thousands of names took time growing with their square. Names
+  // shown by the same installed family (most names are installed nowhere and all show
+  // the fallback) are given as the first of them, so a page uses no more names than the
+  // machine has families. Font names match without regard to case and blanks.
+  QString ShownFamily(const QString &name) {
+    QString key = name.toCaseFolded().remove(u' ');
+    auto known = shownByName_.constFind(key);
+    if (known != shownByName_.constEnd()) return *known;
+    QString family = QFontInfo(QFont(name)).family();
+    auto first = firstByFamily_.constFind(family);
+    QString shown = first != firstByFamily_.constEnd() ? *first : (firstByFamily_[family] = name);
+    return shownByName_[key] = shown;
   }
 
   std::optional<QColor> TableColor(int index) const {
@@ -352,7 +370,7 @@ class RtfReader {
     return colors_[size_t(index)];
   }
 
-  QTextCharFormat CharacterFormat() const {
+  QTextCharFormat CharacterFormat() {
     QTextCharFormat format;
     format.setFontFamilies({FontFamily(state_.Font)});
     format.setFontPointSize(state_.HalfPoints / 2.0);
@@ -390,6 +408,8 @@ class RtfReader {
   QString pending_;
 
   std::unordered_map<int, QString> fonts_;
+  QHash<QString, QString> shownByName_;    // a folded name, and the name given for it
+  QHash<QString, QString> firstByFamily_;  // an installed family, and the first name it shows
   int defaultFont_ = 0;
   int fontNumber_ = -1;
   QString fontName_;

@@ -1,10 +1,11 @@
 #include "Runner_Splash.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "Support_Math.h"
+#include "Support_Stream.h"
 #include "resources/Support_Jpeg.h"
+#include "script/Code_Value.h"
 
 QRect FitSplashPicture(QSize picture, QSize window) {
   if (picture.isEmpty()) return QRect();
@@ -21,12 +22,12 @@ QPoint CentreIn(const QRect &area, QSize size) {
 }
 
 std::optional<QByteArray> ReadSplashFile(const std::string &path) {
-  // File names are bytes: the file system's own encoding maps them back unchanged.
-  QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes;
+  // The game names the file: a device or a kernel file that never ends must not be read
+  // until memory runs out, so only a regular file, as large as a text may be.
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadRegularFile(path, MaxTextLength, bytes, why)) return std::nullopt;
+  return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QImage LoadSplashPicture(const std::string &path) {

@@ -16,7 +16,8 @@ QRect FitSplashPicture(QSize picture, QSize window);
 // The top-left corner that centres something of `size` in `area`.
 QPoint CentreIn(const QRect &area, QSize size);
 
-// A splash file's bytes; none when it cannot be opened or read.
+// A splash file's bytes as its size was when opened; none when it is not a regular file,
+// is larger than a text may be, or cannot be read.
 std::optional<QByteArray> ReadSplashFile(const std::string &path);
 
 // The picture in a file: JPEG through the project's decoder, other formats through the

@@ -29,6 +29,15 @@ inline int32_t SaturatingSum(int32_t a, int32_t b) {
   return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int32_t(sum);
 }
 
+// The difference of two integers, stopping at the ends of the 32-bit range as
+// SaturatingSum does.
+inline int32_t SaturatingDifference(int32_t a, int32_t b) {
+  int64_t difference = int64_t(a) - b;
+  return difference > INT32_MAX   ? INT32_MAX
+         : difference < INT32_MIN ? INT32_MIN
+                                  : int32_t(difference);
+}
+
 // Every real that becomes an integer goes through here. A whole real in range, the common
 // case (indices, counts), is taken as it is.
 inline int32_t RealToInt(double value) {

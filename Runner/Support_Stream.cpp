@@ -94,6 +94,16 @@ namespace {
 
 }  // namespace
 
+long ProcessNumberIn(const char *text) {
+  char *end = nullptr;
+  long pid = std::strtol(text, &end, 10);
+  return end == text || *end != '-' || pid <= 0 ? 0 : pid;
+}
+
+bool ProcessEnded(long pid) {
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 bool ReadRegularFile(const std::string &path, size_t limit, std::vector<uint8_t> &bytes,
                      std::string &error) {
   size_t size = 0;
@@ -309,10 +319,8 @@ void SyncFolder(const std::string &folder) {
 // Whether the process a temporary's name holds is gone. A number this process cannot see
 // (another process namespace) passes; the lock then decides.
 bool WriterGone(const char *number) {
-  char *end = nullptr;
-  long pid = std::strtol(number, &end, 10);
-  if (end == number || *end != '-' || pid <= 0) return true;
-  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+  long pid = ProcessNumberIn(number);
+  return pid == 0 || ProcessEnded(pid);
 }
 
 // Temporaries of the same target whose writers are gone: no such process, and their lock
@@ -334,6 +342,16 @@ void RemoveAbandonedTemps(const std::string &path) {
   ::closedir(dir);
 }
 
+// Whether `link` (the link at `path`) lies in a world-writable sticky folder such as /tmp
+// and belongs neither to this user nor to the folder's owner: the case the kernel's
+// protected links guard against.
+bool IsOthersLinkInSharedFolder(const std::string &path, const struct stat &link) {
+  struct stat folder;
+  if (::stat(FolderOf(path).c_str(), &folder) != 0) return false;
+  bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 }  // namespace
 
 AtomicFile::~AtomicFile() {
@@ -350,12 +368,13 @@ bool AtomicFile::Open(const std::string &path, std::string *error) {
   Abandon();
   path_ = path;
   failure_ = 0;
-  // A link stays a link: its target is what gets replaced.
-  char resolved[PATH_MAX];
-  struct stat link;
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-      ::realpath(path.c_str(), resolved))
-    path_ = resolved;
+  // A link is replaced itself, never written through: a link planted in a shared folder
+  // would otherwise aim the write at a file of whoever the link points to. Replacing
+  // another user's link there is refused too, as the kernel refuses to follow it.
+  struct stat existing;
+  bool exists = ::lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode) && IsOthersLinkInSharedFolder(path, existing))
+    return Fail("cannot replace another user's link", EPERM, error);
   // Process-wide numbers, so that two writers of one process never share a name.
   static std::atomic<uint64_t> next{0};
   std::string prefix = TempPrefix(path_) + std::to_string(::getpid()) + "-";
@@ -371,9 +390,7 @@ bool AtomicFile::Open(const std::string &path, std::string *error) {
   }
   ::flock(fd_, LOCK_EX);
   // The new file keeps the permissions of the one it replaces.
-  struct stat old;
-  if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(fd_, old.st_mode & 07777);
+  if (exists && S_ISREG(existing.st_mode)) ::fchmod(fd_, existing.st_mode & 07777);
   return true;
 }
 

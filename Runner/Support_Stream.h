@@ -80,6 +80,13 @@ class CStream {
 bool ReadRegularFile(const std::string &path, size_t limit, std::vector<uint8_t> &bytes,
                      std::string &error);
 
+// Files a process leaves behind carry its number in their names. The number at `text`
+// (digits followed by '-'); 0 when there is none.
+long ProcessNumberIn(const char *text);
+// Whether process `pid` has ended. One this process cannot see (in another process
+// namespace) counts as running: a lock the files' owner holds must then decide.
+bool ProcessEnded(long pid);
+
 // The largest game file or saved game read: sizes inside them are 32-bit.
 inline constexpr size_t MaxStreamFileSize = size_t(INT32_MAX);
 
@@ -88,7 +95,8 @@ inline constexpr size_t MaxStreamFileSize = size_t(INT32_MAX);
 // ".part-" + a number), which Commit flushes to the disk and renames over the target, so a
 // crash, a kill or a full disk at any moment leaves the old file or the new one, never a
 // mix. A temporary left by a killed writer is ignored, and removed when the next write of
-// the same target succeeds; the writer locks its own, so no live writer loses it.
+// the same target succeeds; the writer locks its own, so no live writer loses it. A link
+// at the target's name is replaced by the new file, never written through.
 class AtomicFile {
  public:
   AtomicFile() = default;

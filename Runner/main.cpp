@@ -89,7 +89,7 @@ int main(int argc, char **argv) {
   if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");
   HeadlessSound silence;
   silence.Clock = &clock;
-  silence.MediaLength = MediaFileLengthMs;
+  silence.MediaLength = MeasureMediaFile;
   Platform platform;
   platform.Dialogs = &dialogs;
   platform.LoadingWindow = &runnerForm;

@@ -1,28 +1,23 @@
-// Any bytes as a splash picture file: read through the splash reader (the JPEG decoder for
-// JPEG, the image readers otherwise) to a picture or to nothing, with no crash, no hang and
-// no read outside a buffer.
+// Any bytes given as a splash picture must read into a picture or nothing: no crash, no
+// hang, no read outside a buffer. They go the way a game's show_image file does, read from
+// a file by the splash reader and decoded by the JPEG decoder (or Qt's readers for other
+// formats).
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "Fuzz_Application.h"
 #include "Runner_Splash.h"
-#include "resources/Support_Jpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  DecodeJpeg(data, size);
-  static const std::string path = [] {
-    std::string name = "/tmp/vantor-fuzz-splash-XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd >= 0) close(fd);
-    return name;
-  }();
-  FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-  LoadSplashPicture(path);
+  // A file in memory, named as any file is.
+  int file = memfd_create("splash", MFD_CLOEXEC);
+  if (file < 0) return 0;
+  if (::write(file, data, size) == ssize_t(size))
+    LoadSplashPicture("/proc/self/fd/" + std::to_string(file));
+  ::close(file);
   return 0;
 }

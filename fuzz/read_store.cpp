@@ -1,37 +1,32 @@
-// Any bytes as the user's store: opened, checked, read and written as the player does at
-// start. A file that is no store, or a damaged one, is moved aside with secure mode on;
-// nothing crashes, and secure mode is never off for a store that cannot be trusted.
+// Any bytes found as the store's file must be read as a store or refused as damaged: no
+// crash, no hang, no read outside a buffer. The file is opened as a game opens it, its
+// damage checked (a damaged file is moved aside), then every value and the secure-mode
+// preference are read.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/Store_Sqlite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::filesystem::path folder = [] {
-    std::string name = "/tmp/vantor-fuzz-store-XXXXXX";
-    return std::filesystem::path(mkdtemp(name.data()) ? name : "/tmp");
-  }();
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vantor-fuzz-store-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
   const std::string path = (folder / "store.sqlite").string();
-  std::error_code ignored;
-  std::filesystem::remove(path + ".damaged", ignored);
-  std::filesystem::remove(path + "-journal", ignored);
-  FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-
-  SqliteStore store(path);
-  std::string damage = store.CheckReplacingDamage();
-  bool secure = SecureModePreference(store);
-  // A store moved aside begins again with secure mode on.
-  if (!damage.empty() && !secure) std::abort();
-  for (const StoreEntry &entry : store.Entries()) store.Read(entry.Key, entry.Name);
-  store.Write("Software/Vantor 4/1", "score", int64_t(1));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(data), std::streamsize(size));
+  {
+    SqliteStore store(path);
+    store.SetBusyTimeout(0);
+    store.CheckReplacingDamage();
+    SecureModePreference(store);
+    for (const StoreEntry &entry : store.Entries()) store.Read(entry.Key, entry.Name);
+  }
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,39 @@ TEST(RichText, APageOfManyRunsInALaidOutDocumentKeepsEveryRun) {
   EXPECT_EQ(runs, 60000);
   EXPECT_EQ(bold, 30000);
   EXPECT_EQ(document.blockCount(), 1);
+}
+
+// A page switching among thousands of font names once took time growing with their
+// square: the document kept a font for each name. Names shown by the same installed font
+// (names installed nowhere, or one name spelt in other cases and blanks) now come as the
+// first of them, and every run keeps its text and shows the font its own name shows.
+TEST(RichText, ManyFontNamesUseNoMoreFamiliesThanAreInstalled) {
+  constexpr int names = 3000;
+  std::string page = "{\\rtf1{\\fonttbl{\\f0 Courier New;}{\\f1 courier  NEW;}";
+  for (int i = 2; i < names; ++i)
+    page += "{\\f" + std::to_string(i) + " No Such Font " + std::to_string(i) + ";}";
+  page += "}";
+  // Bold every other run, so that no two neighbours share a format and merge.
+  for (int i = 0; i < names; ++i)
+    page += "\\f" + std::to_string(i) + (i % 2 ? "\\b " : "\\b0 ") + std::to_string(i);
+  page += "}";
+  QTextDocument document;
+  document.documentLayout();
+  ReadRichText(page, document);
+  std::set<QString> families;
+  int runs = 0;
+  for (QTextBlock::iterator it = document.firstBlock().begin(); !it.atEnd(); ++it, ++runs) {
+    QTextFragment fragment = it.fragment();
+    QStringList family = fragment.charFormat().fontFamilies().toStringList();
+    ASSERT_EQ(family.size(), 1);
+    families.insert(family[0]);
+    EXPECT_EQ(fragment.text(), QString::number(runs));
+    if (runs % 97 > 1) continue;  // a sample: each look-up costs a font match
+    QString named = runs < 2 ? "Courier New" : "No Such Font " + QString::number(runs);
+    EXPECT_EQ(QFontInfo(QFont(family[0])).family(), QFontInfo(QFont(named)).family()) << runs;
+  }
+  EXPECT_EQ(runs, names);
+  EXPECT_EQ(families, (std::set<QString>{"Courier New", "No Such Font 2"}));
 }
 
 TEST(RichText, UnformattedTextIsBlackTwelvePointArial) {

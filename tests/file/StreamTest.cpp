@@ -149,11 +149,9 @@ TEST(AtomicFile, ReplacesOnlyWhenCommittedAndKeepsWhatTheOldFileWas) {
   for (const fs::path &temp : {dead, live, running}) std::ofstream(temp) << "x";
   int held = ::open(live.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  fs::create_symlink("keep.txt", dir / "link.txt");
-  ASSERT_TRUE(WriteFileAtomically((dir / "link.txt").string(), "new", 3));
+  ASSERT_TRUE(WriteFileAtomically(path, "new", 3));
   ::close(held);
   EXPECT_EQ(FileText(path), "new");
-  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));  // the link's target was replaced
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(running));
@@ -167,6 +165,50 @@ TEST(AtomicFile, ReplacesOnlyWhenCommittedAndKeepsWhatTheOldFileWas) {
   EXPECT_EQ(error, "cannot copy /dev/zero: " + std::string(std::strerror(EINVAL)));
   EXPECT_FALSE(CopyFileAtomically((dir / "none").string(), (dir / "copy.txt").string()));
   EXPECT_EQ(FileText(dir / "copy.txt"), "new");
+  fs::remove_all(dir);
+}
+
+// A link at the name written is replaced, so the file it points to stays as it was: a
+// link planted in a shared folder cannot aim a write at somebody else's file. Another
+// user's link in a world-writable sticky folder is not even replaced.
+TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vantor-links-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "victim.txt") << "theirs";
+  struct Case {
+    const char *name;
+    bool copy;
+  } cases[] = {{"written.txt", false}, {"copied.txt", true}};
+  std::ofstream(dir / "source.txt") << "mine";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_symlink(dir / "victim.txt", dir / c.name);
+    std::string target = (dir / c.name).string(), error;
+    ASSERT_TRUE(c.copy ? CopyFileAtomically((dir / "source.txt").string(), target, &error)
+                       : WriteFileAtomically(target, "mine", 4, &error))
+        << error;
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(FileText(target), "mine");
+    EXPECT_EQ(FileText(dir / "victim.txt"), "theirs");
+  }
+
+  // Only a privileged test can plant a link owned by somebody else.
+  if (::geteuid() == 0) {
+    fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    fs::create_symlink(dir / "victim.txt", shared / "planted.txt");
+    ASSERT_EQ(::lchown((shared / "planted.txt").c_str(), 65534, 65534), 0);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically((shared / "planted.txt").string(), "mine", 4, &error));
+    EXPECT_EQ(error, "cannot replace another user's link " + (shared / "planted.txt").string() +
+                         ": " + std::strerror(EPERM));
+    EXPECT_TRUE(fs::is_symlink(shared / "planted.txt"));
+    EXPECT_EQ(FileText(dir / "victim.txt"), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1);
+  }
   fs::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,22 @@ Bytes ThreeTrackMidi() {
     file.push_back(uint8_t(track.size()));
     file.insert(file.end(), track.begin(), track.end());
   }
+  return file;
+}
+
+// A MIDI file of `notes` organ notes held together for `beats` beats at the slowest tempo
+// (16.8 seconds a beat): a few bytes that sound for minutes with every voice busy.
+Bytes HeldChordMidi(int notes, int beats) {
+  Bytes track = {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x00, 0xC0, 19};
+  for (int n = 0; n < notes; ++n) track.insert(track.end(), {0x00, 0x90, uint8_t(40 + n), 100});
+  int ticks = beats * 96;
+  track.insert(track.end(), {uint8_t(0x80 | (ticks >> 7)), uint8_t(ticks & 0x7F)});
+  for (int n = 0; n < notes; ++n) track.insert(track.end(), {0x80, uint8_t(40 + n), 0, 0x00});
+  track.insert(track.end(), {0xFF, 0x2F, 0x00});
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0};
+  file.push_back(uint8_t(track.size() >> 8));
+  file.push_back(uint8_t(track.size()));
+  file.insert(file.end(), track.begin(), track.end());
   return file;
 }
 
@@ -212,7 +229,7 @@ TEST_F(OpenALMediaTest, TheHeadlessDeviceKeepsTheSameState) {
   HeadlessClock clock;
   HeadlessSound headless;
   headless.Clock = &clock;
-  headless.MediaLength = MediaFileLengthMs;
+  headless.MediaLength = MeasureMediaFile;
   const CSound sounds[] = {Media(".flac", BurstFlac()), Media(".mid", OneNoteMidi()),
                            Media(".ogg", {'O', 'g', 'g', 'S', 1, 2})};
   enum Op { PlayOnce, PlayLoop, Stop, Wait };
@@ -278,6 +295,59 @@ TEST_F(OpenALMediaTest, AFileThatCannotBeDecodedPlaysSilent) {
   }
   RenderTo(Rate / 10);
   EXPECT_EQ(Peak(0, Rate / 10), 0);
+}
+
+// Decoded sound is bounded, since a small file can stand for hours: a sample file that
+// plays longer, or needs more memory, than one sound may have is unusable (silent); a MIDI
+// song is cut off at the length or once it has sounded its share of voices, so that held
+// chords at the slowest tempo load in a moment instead of a minute.
+TEST(MediaLimits, SoundsBeyondTheLimitsAreUnusableOrCutOff) {
+  const Bytes flac = BurstFlac();            // 100 ms: 4,410 frames, 35,280 bytes decoded
+  const Bytes chord = HeldChordMidi(24, 4);  // 67 seconds of 24 held notes
+  struct Case {
+    const char *What;
+    const Bytes &File;
+    MediaLimits Limits;
+    int64_t Low, High;  // the length in milliseconds; -1, -1: unusable
+  } cases[] = {
+      {"a sample file within the limits", flac, {}, 100, 100},
+      {"a sample file longer than a sound may be", flac, {.LongestSeconds = 0.05}, -1, -1},
+      {"a sample file needing more memory", flac, {.LargestBytes = 35279}, -1, -1},
+      {"a sample file needing just the memory", flac, {.LargestBytes = 35280}, 100, 100},
+      {"a song cut at the length", chord, {.LongestSeconds = 2}, 2000, 2030},
+      {"a song cut at its voices", chord, {.MidiVoiceSeconds = 24}, 1, 1000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    auto start = std::chrono::steady_clock::now();
+    int64_t length = MediaLengthMs(DecodeMedia(c.File, Rate, c.Limits));
+    EXPECT_GE(length, c.Low);
+    EXPECT_LE(length, c.High);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2);
+  }
+}
+
+// The decoded media a game holds stay within its budget on both devices alike: a sound
+// that would pass it is unusable, and one let go gives its share back.
+TEST_F(OpenALMediaTest, TheSoundsOfAGameShareOneBudget) {
+  HeadlessClock clock;
+  HeadlessSound headless;
+  headless.Clock = &clock;
+  headless.MediaLength = MeasureMediaFile;
+  const CSound first = Media(".flac", BurstFlac()), second = Media(".flac", BurstFlac());
+  for (ISoundDevice *sound :
+       {static_cast<ISoundDevice *>(device.get()), static_cast<ISoundDevice *>(&headless)}) {
+    device->MediaBudget = headless.MediaBudget = 50000;  // room for one 35,280-byte sound
+    sound->Play(0, first, true);
+    sound->Play(1, second, true);
+    EXPECT_TRUE(sound->IsPlaying(0, first));
+    EXPECT_FALSE(sound->IsPlaying(1, second));
+    sound->Discard(0);
+    sound->Discard(1);
+    sound->Play(1, second, true);
+    EXPECT_TRUE(sound->IsPlaying(1, second));
+    sound->Discard(1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,6 +35,75 @@ TEST(SystemProcess, TemporaryFolderIsPrivateAndRemovedAtTheEnd) {
     EXPECT_NE(other.TemporaryFolder(), folder);
   }
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A player killed past every handler (kill -9, the out-of-memory killer) leaves its folder;
+// the next start removes it, and only such folders: ours by name, of a process that has
+// ended, owned by this user, a real folder and not locked by a live player.
+TEST(SystemProcess, FoldersOfEndedPlayersAreRemovedAtTheNextStart) {
+  fs::path runtime = fs::temp_directory_path() / ("vantor-runtime-" + std::to_string(getpid()));
+  fs::remove_all(runtime);
+  fs::create_directories(runtime);
+  std::string dead = std::to_string(EndedProcess()), alive = std::to_string(getpid());
+  struct Case {
+    std::string Name;
+    bool Removed;
+  } cases[] = {
+      {"vantor-" + dead + "-aB3xYz", true},
+      {"vantor-" + alive + "-aB3xYz", false},  // a live process
+      {"vantor-" + dead + "-locked", false},   // a live player in another namespace
+      {"vantor-" + dead + "-link", false},     // a link to a folder
+      {"vantor-" + dead + "-file", false},     // not a folder
+      {"vantor-aB3xYz", false},                // no process number in the name
+      {"other-" + dead + "-aB3xYz", false},    // another program's
+  };
+  for (const Case &c : cases) {
+    fs::path path = runtime / c.Name;
+    if (c.Name.ends_with("-link")) {
+      fs::create_directories(runtime / "target");
+      std::ofstream(runtime / "target" / "kept") << "x";
+      fs::create_directory_symlink(runtime / "target", path);
+    } else if (c.Name.ends_with("-file")) {
+      std::ofstream(path) << "x";
+    } else {
+      fs::create_directories(path / "sound");
+      std::ofstream(path / "sound" / "s1.wav") << "RIFF";
+    }
+  }
+  int lock = open((runtime / cases[2].Name).c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+  const char *before = getenv("XDG_RUNTIME_DIR");
+  std::string saved = before ? before : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  {
+    SystemProcess process;
+    std::string folder = process.TemporaryFolder();
+    EXPECT_EQ(fs::path(folder).parent_path(), runtime);
+    EXPECT_TRUE(fs::path(folder).filename().string().starts_with("vantor-" + alive + "-"))
+        << folder;
+    for (const Case &c : cases)
+      EXPECT_EQ(fs::exists(fs::symlink_status(runtime / c.Name)), !c.Removed) << c.Name;
+    EXPECT_TRUE(fs::exists(runtime / "target" / "kept"));
+    // A second player at the same time leaves the first one's folder alone.
+    SystemProcess other;
+    other.TemporaryFolder();
+    EXPECT_TRUE(fs::is_directory(folder));
+  }
+  if (before)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+  close(lock);
+  fs::remove_all(runtime);
 }
 
 // Game text never reaches a shell: the command line becomes words, quotes group them, and

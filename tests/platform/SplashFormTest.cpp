@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include "ModalDriver.h"
 #include "Runner_Splash.h"
 #include "platform/qt/Qt_Platform.h"
+#include "script/Code_Value.h"
 
 namespace {
 
@@ -138,6 +141,31 @@ TEST_F(SplashFiles, FilesThatGiveNothingShowNothing) {
   EXPECT_FALSE(form.ShowVideo(video, false, true));
   EXPECT_FALSE(form.ShowVideo(missing, true, false));
   EXPECT_FALSE(anythingShown);
+}
+
+// A game names any file as a splash screen: only a regular file is read, and only as much
+// of it as its size said when opened, never more than a text may hold. A kernel file that
+// never ends, a device or a pipe without a writer gives nothing at once.
+TEST_F(SplashFiles, ReadsOnlyRegularFilesOfBoundedSize) {
+  std::string huge = folder_.filePath("huge.rtf").toStdString();
+  ASSERT_EQ(::truncate(Write("huge.rtf", "").c_str(), off_t(MaxTextLength) + 1), 0);  // sparse
+  std::string pipe = folder_.filePath("pipe.rtf").toStdString();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string Path;
+    std::optional<QByteArray> Read;
+  } cases[] = {
+      {"/proc/self/pagemap", QByteArray()},
+      {"/dev/zero", std::nullopt},
+      {pipe, std::nullopt},
+      {huge, std::nullopt},
+      {Write("small.rtf", "{\\rtf1 x}"), QByteArray("{\\rtf1 x}")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(ReadSplashFile(c.Path), c.Read);
+    EXPECT_TRUE(LoadSplashPicture(c.Path).isNull());
+  }
 }
 
 TEST_F(SplashFiles, TextWindowIs640By480OnItsColourAndClosesOnAClick) {

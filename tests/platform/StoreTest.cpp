@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -180,6 +181,63 @@ TEST_F(Store, TwoStoresOnOneFileLoseNoIncrement) {
   second.join();
   SqliteStore store(File());
   EXPECT_EQ(store.Read(kKey, "count"), StoreValue(int64_t(120)));
+}
+
+// Sixteen games start at once on a store that does not exist yet and each writes its own
+// values: every write is kept and reports success, none meets a "locked" store.
+TEST_F(Store, SixteenGamesOnOneNewFileLoseNoValue) {
+  constexpr int games = 16, values = 8;
+  std::vector<pid_t> children;
+  for (int game = 0; game < games; ++game) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SqliteStore store(File());
+      int failures = store.CheckReplacingDamage().empty() ? 0 : 1;
+      for (int value = 0; value < values; ++value) {
+        std::string name = "g" + std::to_string(game) + "v" + std::to_string(value);
+        if (!store.Write(kKey, name, double(value))) ++failures;
+        if (store.Read(kKey, name) != StoreValue(double(value))) ++failures;
+      }
+      ::_exit(failures);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  SqliteStore store(File());
+  EXPECT_EQ(store.Entries().size(), size_t(games * values));
+  EXPECT_FALSE(std::filesystem::exists(File() + ".damaged"));
+}
+
+// A store another program keeps locked longer than a game waits: the write fails and says
+// so, and the file is neither called damaged nor moved aside; once free, it is used again.
+TEST_F(Store, ALockedFileIsBusyNotDamaged) {
+  SqliteStore holder(File());
+  ASSERT_TRUE(holder.Write(kKey, "kept", int64_t(1)));
+  sqlite3 *lock = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &lock), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  SqliteStore opening(File()), writing(File());
+  for (SqliteStore *store : {&opening, &writing}) store->SetBusyTimeout(20);
+  std::string report = opening.CheckReplacingDamage();
+  EXPECT_FALSE(writing.Write(kKey, "lost", int64_t(2)));
+  for (const std::string &error : {report, writing.LastError()}) {
+    EXPECT_NE(error.find("The store " + File()), std::string::npos) << error;
+    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    EXPECT_EQ(error.find("damaged"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(File() + ".damaged"));
+
+  ASSERT_EQ(sqlite3_exec(lock, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(lock);
+  EXPECT_EQ(opening.CheckReplacingDamage(), "");
+  EXPECT_TRUE(writing.Write(kKey, "later", int64_t(3))) << writing.LastError();
+  EXPECT_EQ(writing.Read(kKey, "kept"), StoreValue(int64_t(1)));
 }
 
 TEST_F(Store, ADamagedFileIsMovedAsideForANewStore) {

@@ -393,4 +393,21 @@ TEST_F(FileFunctions, RegistryValuesLiveUnderTheGamesKeyAndSurviveTheProcess) {
   EXPECT_EQ(Call("registry_read_real", {S("best")}), "0");
 }
 
+// A value the store cannot keep is a game error in the store's words, never lost unseen.
+TEST_F(FileFunctions, ARegistryWriteTheStoreCannotKeepIsReported) {
+  Put(base_ / "file", "not a folder");
+  const std::string store = (base_ / "file" / "store.db").string();
+  HeadlessPlatform disk(store);
+  for (const auto &[name, value] : {std::pair{"registry_write_real", RValue(1.5)},
+                                    std::pair{"registry_write_string", S("x")}}) {
+    SCOPED_TRACE(name);
+    disk.Dialogs.Log.clear();
+    Call(name, {S("best"), value});
+    ASSERT_EQ(disk.Dialogs.Log.size(), 1u);
+    EXPECT_NE(disk.Dialogs.Log[0].find("The store " + store + " cannot be made"),
+              std::string::npos)
+        << disk.Dialogs.Log[0];
+  }
+}
+
 }  // namespace

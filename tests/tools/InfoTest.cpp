@@ -241,20 +241,51 @@ std::string GameWithLoadPicture(const std::vector<uint8_t> &picture) {
   return bytes;
 }
 
-TEST_F(InfoCommand, PicturesWithoutRowsCostNoMemory) {
-  // Scheme 0: a bitmap file 2^31 - 1 pixels wide and 0 high, which once took 6 GB.
+// A scheme 0 bitmap file of `width` by `height` pixels of 24 bits that holds no pixel bytes.
+std::vector<uint8_t> EmptyBitmap(int32_t width, int32_t height) {
   CStream bmp;
   bmp.WriteInt(0);
   bmp.WriteBytes("BM", 2);
-  for (int32_t field : {0, 0, 0, 40, INT32_MAX, 0}) bmp.WriteInt(field);
+  for (int32_t field : {0, 0, 0, 40, width, height}) bmp.WriteInt(field);
   bmp.WriteBytes("\x01\x00\x18\x00", 4);  // planes, bits
   for (int i = 0; i < 6; ++i) bmp.WriteInt(0);
-  WriteBytes(Path("wide.vnt"), GameWithLoadPicture(bmp.TakeBytes()));
-  json info = json::parse(Info(Path("wide.vnt").string()));
-  EXPECT_EQ(info["settings"]["LoadPicture"]["width"], INT32_MAX);
-  EXPECT_EQ(info["settings"]["LoadPicture"]["height"], 0);
-  EXPECT_EQ(info["settings"]["LoadPicture"]["sha256"],
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  return bmp.TakeBytes();
+}
+
+// Pictures that claim up to 2^31 - 1 rows or columns but hold no pixel: loading, describing
+// and writing them walks only the pixels that exist (a wide one once took 6 GB, a tall one
+// minutes of hashing empty rows).
+TEST_F(InfoCommand, PicturesWithoutPixelsCostNoMemoryNorTime) {
+  const std::string noBytes = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  const std::pair<int32_t, int32_t> sizes[] = {{INT32_MAX, 0}, {0, INT32_MAX}, {0, -INT32_MAX}};
+  for (const auto &[width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    WriteBytes(Path("empty.vnt"), GameWithLoadPicture(EmptyBitmap(width, height)));
+    json info = json::parse(Info(Path("empty.vnt").string()));
+    EXPECT_EQ(info["settings"]["LoadPicture"]["width"], width);
+    EXPECT_EQ(info["settings"]["LoadPicture"]["height"], std::abs(height));
+    EXPECT_EQ(info["settings"]["LoadPicture"]["sha256"], noBytes);
+  }
+
+  // A sprite image of no width and 2^31 - 1 rows, written by the program itself.
+  CGameData game;
+  game.ModeWord = 2;
+  game.Rooms.Set(0, "room", std::make_unique<CRoom>());
+  game.RoomOrder.Rooms = {0};
+  auto sprite = std::make_unique<CSprite>();
+  sprite->Width = 0;
+  sprite->Height = INT32_MAX;
+  auto image = std::make_unique<Bitmap24>();
+  image->Height = INT32_MAX;
+  std::vector<std::unique_ptr<Bitmap24>> images;
+  images.push_back(std::move(image));
+  sprite->SetImages(std::move(images));
+  game.Sprites.Set(0, "tall", std::move(sprite));
+  json info = json::parse(Info(Write(game, "tall.vnt")));
+  json picture = info["sprites"][0]["Images"][0];
+  EXPECT_EQ(picture["width"], 0);
+  EXPECT_EQ(picture["height"], INT32_MAX);
+  EXPECT_EQ(picture["sha256"], noBytes);
 }
 
 TEST_F(InfoCommand, PicturesBeyondTheMemoryBudgetRefuseTheGameWithAMessage) {

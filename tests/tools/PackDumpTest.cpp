@@ -302,6 +302,15 @@ TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
       {"objects.json", R"([{"name": "o", "Events": {"stepp": []}}])", "unknown field 'stepp'"},
       {"rooms.json", R"([{"name": "r", "Views": [{}, {}, {}, {}, {}, {}, {}, {}, {}]}])",
        "more than 8"},
+      // A name inside the project that a link leads out of it: the machine's files stay out
+      // of the game.
+      {"sounds.json", R"([{"name": "s", "kind": 0, "file": "passwd.wav"}])",
+       "sounds.json, entry 0: 'file' is a link that leads outside the project"},
+      {"scripts.json", R"([{"name": "s", "Source": {"file": "root/etc/hostname"}}])",
+       "is a link that leads outside the project"},
+      {"sprites.json", R"([{"name": "s", "Images": ["root/tmp/../etc/passwd"]}])",
+       "is a link that leads outside the project"},
+      {"rooms.json", "", "rooms.json is a link that leads outside the project"},
   };
   const std::string output = Path("out.vnt").string();
   WriteBytes(output, "old");
@@ -314,12 +323,31 @@ TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
     SaveImage(folder / "b.png", 3, 2);
     ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
     fs::create_directories(folder / "folder");
-    WriteBytes(folder / c.file, c.content);
+    fs::create_symlink("/etc/passwd", folder / "passwd.wav");
+    fs::create_directory_symlink("/", folder / "root");
+    if (*c.content)
+      WriteBytes(folder / c.file, c.content);
+    else
+      fs::create_symlink("/etc/passwd", folder / c.file);
     CommandResult result = RunVnt("pack", {folder.string(), "-o", output});
     EXPECT_EQ(result.Status, 1);
     EXPECT_NE(result.Err.find(c.message), std::string::npos) << result.Err;
   }
   EXPECT_EQ(ReadBytes(output), "old");  // a failed pack leaves the old file alone
+
+  // Links that stay inside the project are followed.
+  fs::path folder = Path("project");
+  fs::remove_all(folder);
+  WriteBytes(folder / "project.json", project);
+  fs::create_directories(folder / "images");
+  SaveImage(folder / "images" / "a.png", 2, 2);
+  fs::create_directory_symlink("images", folder / "pictures");
+  fs::create_symlink("../images/a.png", folder / "images" / "same.png");
+  WriteBytes(
+      folder / "sprites.json",
+      R"([{"name": "s", "Images": ["pictures/a.png"]}, {"name": "t", "Images": ["images/same.png"]}])");
+  CommandResult linked = RunVnt("pack", {folder.string(), "-o", output});
+  EXPECT_EQ(linked.Status, 0) << linked.Err;
 
   fs::remove_all(Path("project"));
   fs::create_directories(Path("project"));

@@ -57,6 +57,11 @@ class StepTime : public ToolTest {
     std::vector<std::string> arguments{"play"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(game);
+    return Start(arguments);
+  }
+
+  // Runs the program with `arguments`, timed, ending it should it run on.
+  Run Start(const std::vector<std::string> &arguments) {
     auto start = std::chrono::steady_clock::now();
     Run run;
     pid_t child = StartVntProgram(dir_, arguments, Path("out"), Path("err"));
@@ -108,6 +113,35 @@ TEST_F(StepTime, AStepThatDoesNotEndEndsTheRun) {
   }
 }
 
+// Loading is timed too: a game whose sounds take long to decode (held chords on every
+// channel at the slowest tempo, each synthesised up to its budget) ends the run while it
+// loads.
+TEST_F(StepTime, ALoadThatTakesTooLongEndsTheRun) {
+  std::string track = {0x00, char(0xFF), 0x51, 0x03, char(0xFF), char(0xFF), char(0xFF)};
+  for (int channel = 0; channel < 16; ++channel) {
+    if (channel == 9) continue;  // the drums
+    track += {0x00, char(0xC0 | channel), 19};
+    for (int note = 36; note < 100; note += 4)
+      track += {0x00, char(0x90 | channel), char(note), 100};
+  }
+  track += {char(0x8F), char(0xFF), char(0xFF), 0x7F, char(0xFF), 0x2F, 0x00};
+  std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0", 20) +
+                     char(track.size() >> 8) + char(track.size()) + track;
+  fs::path project = Path("project");
+  fs::remove_all(project);
+  WriteProject(project, "");
+  WriteBytes(project / "held.mid", midi);
+  std::string sounds = "[";
+  for (int i = 0; i < 4; ++i)
+    sounds += std::string(i ? ", " : "") + "{\"name\": \"held" + std::to_string(i) +
+              "\", \"kind\": 1, \"file_type\": \".mid\", \"file\": \"held.mid\"}";
+  WriteBytes(project / "sounds.json", sounds + "]");
+  Run run = Start({"play", "--max-steps-time", "0.2", Pack(project, "game.vnt")});
+  EXPECT_EQ(run.Status, 5) << run.Err;
+  EXPECT_EQ(run.Err, "vnt play: loading the game took longer than 0.2 seconds\n");
+  EXPECT_LT(run.Seconds, 3);
+}
+
 TEST_F(StepTime, ARunWithinTheLimitIsTheSame) {
   const std::string events = "\"step\": " + CodeActions(
       "n = 0; repeat (2000) n += 1; show_message(string(n)); if (n > 0) game_end()");
@@ -140,6 +174,13 @@ TEST(StepWatchdogDeathTest, EndsTheProcessWhetherTheCodeAnswersOrNot) {
   EXPECT_EXIT(deaf(), testing::ExitedWithCode(StepTooLongStatus),
               "^vnt play: step 7 took longer than 0.2 seconds, in code that could not be "
               "stopped\n$");
+  // Loading, before step 0, runs no game code to ask: it is ended at the limit.
+  auto loading = [] {
+    StepWatchdog watchdog(0.2, TheGame());
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+  };
+  EXPECT_EXIT(loading(), testing::ExitedWithCode(StepTooLongStatus),
+              "^vnt play: loading the game took longer than 0.2 seconds\n$");
   RunState().StepCount = 0;
 }
 

@@ -23,9 +23,9 @@ Json Digest(const QCryptographicHash &hash) {
 Json ImageInfo(const Bitmap24 *image) {
   if (!image) return nullptr;
   QCryptographicHash hash(QCryptographicHash::Sha256);
-  // A picture without rows may still claim any width: no row is made for it.
-  std::vector<char> row(image->Height > 0 ? size_t(image->Width) * 3 : 0);
-  for (int y = 0; y < image->Height; ++y) {
+  // A picture without pixels may claim any width or height: no row is made or walked.
+  std::vector<char> row(image->PixelRows() > 0 ? size_t(image->Width) * 3 : 0);
+  for (int y = 0; y < image->PixelRows(); ++y) {
     const uint8_t *pixel = image->Row(y);
     for (size_t x = 0; x < size_t(image->Width); ++x) {
       row[3 * x] = char(pixel[3 * x + 2]);

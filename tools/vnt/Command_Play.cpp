@@ -66,7 +66,7 @@ int RunPlay(const CommandArguments &arguments) {
   if (std::string unwritable = platform.Store->CheckWritable(); !unwritable.empty())
     std::fprintf(stderr, "vnt play: %s\n", unwritable.c_str());
   platform.Clock.RealTime = options.RealTime;
-  platform.Sound.MediaLength = MediaFileLengthMs;
+  platform.Sound.MediaLength = MeasureMediaFile;
   platform.Input.SetScript(options.Input);
   platform.Dialogs.Answers.SetAnswers(options.Answers);
   bool misfit = false;
@@ -86,6 +86,9 @@ int RunPlay(const CommandArguments &arguments) {
   CGameData &game = TheGame();
   // Each play starts from a fresh world, also when a process plays more than once.
   ResetGameWorld(game);
+  // Loading is timed too: decoding a game's sounds can take long.
+  std::optional<StepWatchdog> watchdog;
+  if (options.MaxStepsTime) watchdog.emplace(*options.MaxStepsTime, game);
   std::string reason;
   bool read = LoadGameFile(options.Game, game, &reason);
   if (!read || !PrepareGame(game)) {
@@ -102,9 +105,8 @@ int RunPlay(const CommandArguments &arguments) {
       return 2;
     }
   }
-  // Timed from the events before step 1 on; loading is not a step.
-  std::optional<StepWatchdog> watchdog;
-  if (options.MaxStepsTime) watchdog.emplace(*options.MaxStepsTime, game);
+  // Step 0, the events before step 1, is timed on its own.
+  if (watchdog) watchdog->StepStarted(0);
   PlayHooks hooks(platform, game, options.Trace, frames ? &*frames : nullptr, framesError,
                   watchdog ? &*watchdog : nullptr);
   RandomSeedOffset() = options.Seed;

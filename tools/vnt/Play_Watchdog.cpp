@@ -62,8 +62,9 @@ void StepWatchdog::StepStarted(int64_t step) {
 }
 
 std::string StepWatchdog::Message(int64_t step, bool answered) const {
-  std::string text =
-      "step " + std::to_string(step) + " took longer than " + SecondsText(seconds_) + " seconds";
+  std::string limit = " took longer than " + SecondsText(seconds_) + " seconds";
+  if (step == Loading) return "loading the game" + limit;
+  std::string text = "step " + std::to_string(step) + limit;
   if (!answered) return text + ", in code that could not be stopped";
   const RunningEventRecord &event = RunningEvent();
   if (!event.Instance) return text + ", in code outside any event";
@@ -84,6 +85,7 @@ void StepWatchdog::Watch() {
     uint64_t step = steps_;
     auto deadline = std::chrono::steady_clock::now() + limit;
     if (wake_.wait_until(lock, deadline, [&] { return ending_ || steps_ != step; })) continue;
+    if (step_ == Loading) EndRun(Message(Loading, true));
     ScriptInterrupt().Requested = true;
     // The game's thread answers at its next statement; code that never reaches one (a
     // call into the system that does not return) is ended from here.

@@ -17,7 +17,8 @@ inline constexpr int StepTooLongStatus = 5;
 // stop (ScriptInterrupt). The game's own thread answers at its next statement or loop
 // round: it names the step, the object and the event that were running and ends the
 // process at once, so nothing half-done is saved or written. Should it not answer within
-// the limit again, this thread ends the process itself, naming the step only.
+// the limit again, this thread ends the process itself, naming the step only. Loading, timed
+// from the watchdog's start to step 0, runs no game code to ask: it is ended at the limit.
 // One at a time per process.
 class StepWatchdog {
  public:
@@ -26,7 +27,8 @@ class StepWatchdog {
   StepWatchdog(const StepWatchdog &) = delete;
   StepWatchdog &operator=(const StepWatchdog &) = delete;
 
-  // Step `step` begins: its time starts now.
+  // Step `step` begins: its time starts now. Step 0 is what runs before step 1; loading
+  // comes before it.
   void StepStarted(int64_t step);
 
  private:
@@ -42,7 +44,8 @@ class StepWatchdog {
   std::mutex mutex_;
   std::condition_variable wake_;
   uint64_t steps_ = 0;  // steps started; guarded by mutex_
-  std::atomic<int64_t> step_{0};
+  std::atomic<int64_t> step_{Loading};
+  static constexpr int64_t Loading = -1;
   bool ending_ = false;
   std::thread thread_;
 };

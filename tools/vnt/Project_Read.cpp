@@ -95,6 +95,7 @@ class ProjectReader {
 
   void Read(CGameData &game) {
     if (!fs::is_directory(dir_)) throw ProjectError(dir_.string() + " is not a folder");
+    realDir_ = fs::canonical(dir_);
     Project(game);
     ReadList("sounds.json", game.Sounds, &ProjectReader::Sound);
     ReadList("sprites.json", game.Sprites, &ProjectReader::Sprite);
@@ -344,7 +345,18 @@ class ProjectReader {
     if (relative.empty() || relative.is_absolute() || relative.has_root_name() ||
         *relative.begin() == "..")
       fields.Fail(name, "must be a file name inside the project, not " + json.get<std::string>());
-    return dir_ / relative;
+    fs::path path = dir_ / relative;
+    if (LeavesProject(path))
+      fields.Fail(name, "is a link that leads outside the project: " + path.string());
+    return path;
+  }
+
+  // Whether `path`, its links followed, lies outside the project folder: a name checked in
+  // the JSON could otherwise bring any file of the machine into the game through a link.
+  bool LeavesProject(const fs::path &path) const {
+    fs::path real = fs::weakly_canonical(path);
+    fs::path inside = real.lexically_relative(realDir_);
+    return inside.empty() || *inside.begin() == "..";
   }
 
   Json LoadJson(const std::string &file, bool optional) {
@@ -353,6 +365,8 @@ class ProjectReader {
       if (optional) return Json::array();
       throw ProjectError(file + " is missing in " + dir_.string());
     }
+    if (LeavesProject(path))
+      throw ProjectError(file + " is a link that leads outside the project: " + path.string());
     std::vector<uint8_t> text;
     std::string why;
     if (!ReadRegularFile(path.string(), MaxStreamFileSize, text, why))
@@ -364,7 +378,7 @@ class ProjectReader {
     }
   }
 
-  fs::path dir_;
+  fs::path dir_, realDir_;
   int32_t modeWord_ = 2;
 };
 

@@ -248,8 +248,8 @@ void SelectViewRegion(int index) {
   DisplayStateRecord &display = DisplayState();
   const ViewRegion &region = Region(index);
   display.CurrentRegion = index;
-  display.OffsetX = region.RoomX - region.Left;
-  display.OffsetY = region.RoomY - region.Top;
+  display.OffsetX = SaturatingDifference(region.RoomX, region.Left);
+  display.OffsetY = SaturatingDifference(region.RoomY, region.Top);
   if (!display.BackBuffer) return;
   display.BackBuffer->SetClipRect(
       SurfaceRect{region.Left, region.Top, region.Right, region.Bottom});

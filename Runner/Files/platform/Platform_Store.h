@@ -42,6 +42,8 @@ class IStore {
   // instead of being lost. Its writes count only when it returns true and the whole could
   // be stored; then the result is true. A transaction inside another joins it.
   virtual bool Transact(const std::function<bool(IStore &store)> &work) = 0;
+  // Why the last operation failed, in a sentence; empty after a success.
+  virtual std::string LastError() const { return {}; }
 };
 
 // Where the runner keeps its own values in the store.

@@ -5,14 +5,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
+
+#include "Support_Stream.h"
 
 namespace {
 
@@ -57,6 +62,35 @@ void RemoveFolderAndDie(int signal) {
   // status a shell reports).
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// Temporary folders are named this, then the number of the process that made them.
+constexpr const char *FolderPrefix = "vantor-";
+
+// Removes the folders in `base` that a player killed past every handler (SIGKILL, the
+// out-of-memory killer) left behind: ours by name, made by a process that no longer runs,
+// owned by this user and not locked (a live player holds the lock on its own folder).
+void RemoveStaleFolders(const std::string &base) {
+  DIR *dir = opendir(base.c_str());
+  if (!dir) return;
+  size_t prefix = std::strlen(FolderPrefix);
+  while (const dirent *entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, FolderPrefix, prefix) != 0) continue;
+    // A name of another form is no folder of ours.
+    long maker = ProcessNumberIn(entry->d_name + prefix);
+    if (maker == 0 || !ProcessEnded(maker)) continue;
+    std::string path = base + "/" + entry->d_name;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status;
+    bool mine = fstat(fd, &status) == 0 && status.st_uid == geteuid();
+    if (mine && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    close(fd);
+  }
+  closedir(dir);
 }
 
 // The process can be ended without its destructors running: by the user (Ctrl+C, kill,
@@ -194,6 +228,7 @@ SystemProcess::~SystemProcess() {
   std::error_code error;
   std::filesystem::remove_all(temporaryFolder_, error);
   DyingFolder[0] = 0;
+  if (folderLock_ >= 0) close(folderLock_);
 }
 
 std::string SystemProcess::TemporaryFolder() {
@@ -209,12 +244,16 @@ std::string SystemProcess::TemporaryFolder() {
       break;
     }
   }
-  std::string pattern = base + "/vantor-XXXXXX";
+  RemoveStaleFolders(base);
+  std::string pattern = base + "/" + FolderPrefix + std::to_string(getpid()) + "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data())) {
     temporaryFolder_ = name.data();
     RemoveFolderOnFatalSignals(temporaryFolder_);
+    // Held while the process runs, so that no other player takes the folder for stale.
+    folderLock_ = open(temporaryFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderLock_ >= 0) flock(folderLock_, LOCK_EX);
   }
   return temporaryFolder_;
 }

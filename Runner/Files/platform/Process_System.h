@@ -25,7 +25,8 @@ class SystemProcess : public IProcess {
 
   std::string WorkingDirectory() override;
   // Under $XDG_RUNTIME_DIR, else the system's temporary folder ($TMPDIR, else /tmp), with a
-  // name nobody can guess or take first, and access for this user only.
+  // name nobody can guess or take first, and access for this user only. Folders there of
+  // players that were killed before they could remove theirs are removed first.
   std::string TemporaryFolder() override;
   // The program runs on its own when not waited for; it is reaped when it ends.
   bool StartProgram(const std::string &commandLine, bool wait,
@@ -36,4 +37,5 @@ class SystemProcess : public IProcess {
  private:
   std::string temporaryFolder_;
   bool triedTemporaryFolder_ = false;
+  int folderLock_ = -1;  // the open folder, locked while this process runs
 };

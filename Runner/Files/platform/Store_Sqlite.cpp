@@ -12,8 +12,23 @@ namespace {
 
 enum ValueType : int { StringType = 0, RealType = 1, IntegerType = 2 };
 
-// Another game may hold the file for a moment; wait for it rather than fail.
-constexpr int BusyTimeoutMs = 5000;
+// Another game may hold the file for a moment; wait for it rather than fail. SQLite gives
+// up without waiting in a few cases (a lock it could only get by deadlocking, a hot
+// journal another opener is rolling back), so a busy answer is tried again some rounds.
+constexpr int BusyRounds = 4;
+
+bool IsBusy(int code) {
+  code &= 0xff;  // the primary code of an extended one
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// Runs `sql`, again while another game keeps the file busy.
+int ExecWaiting(sqlite3 *db, const char *sql) {
+  int code = SQLITE_BUSY;
+  for (int round = 0; round < BusyRounds && IsBusy(code); ++round)
+    code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  return code;
+}
 
 // A prepared statement that finalizes itself.
 class Statement {
@@ -147,7 +162,7 @@ bool SqliteStore::Open(bool create) {
     Close();
     return false;
   }
-  sqlite3_busy_timeout(db_, BusyTimeoutMs);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
   // A damaged file is refused as a whole; reading around its damage would hand the game
   // values that were never written together.
   //
@@ -157,6 +172,25 @@ bool SqliteStore::Open(bool create) {
   //
   // The whole check, not the quick one: an index that disagrees with its table passes the
   // quick check, and a lookup through it can miss the secure-mode switch.
+  bool ok = false;
+  for (int round = 0; round < BusyRounds && !ok && !damaged_; ++round) {
+    ok = CheckAndPrepare();
+    if (!IsBusy(sqlite3_errcode(db_))) break;
+  }
+  if (!ok) {
+    // Only what SQLite calls damage: a file another game keeps busy is not replaced, nor
+    // called damaged.
+    int code = sqlite3_errcode(db_);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
+    Fail(IsBusy(code) && !damaged_ ? "is kept busy by another program"
+                                   : "is damaged or not a store");
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool SqliteStore::CheckAndPrepare() {
   bool ok = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok) {
     Statement check(db_, "PRAGMA integrity_check");
@@ -164,33 +198,22 @@ bool SqliteStore::Open(bool create) {
     if (ok && check.ColumnText(0) != "ok") ok = false, damaged_ = true;
     ok = ok && sqlite3_step(check.Get()) == SQLITE_DONE;
   }
-  ok = ok && sqlite3_exec(db_,
-                          "CREATE TABLE IF NOT EXISTS store_values("
-                          "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
-                          "type INTEGER NOT NULL, value, PRIMARY KEY(key, name))",
-                          nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok && !ValuesWellFormed()) ok = false, damaged_ = true;
-  if (!ok) {
-    // Only what SQLite calls damage: a file another game keeps busy is not replaced.
-    int code = sqlite3_errcode(db_);
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
-    Fail("is damaged or not a store");
-    Close();
-    return false;
-  }
-  return true;
-}
-
-// Every value as this store writes it: a text, an integer, or a real's eight bytes. A value
-// of another shape was put there from outside, and nothing else in the file can be trusted.
-bool SqliteStore::ValuesWellFormed() {
+  ok = ok && ExecWaiting(db_,
+                         "CREATE TABLE IF NOT EXISTS store_values("
+                         "key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE, "
+                         "type INTEGER NOT NULL, value, PRIMARY KEY(key, name))") == SQLITE_OK;
+  if (!ok) return false;
+  // Every value as this store writes it: a text, an integer, or a real's eight bytes. A
+  // value of another shape was put there from outside, and nothing else in the file can be
+  // trusted.
   Statement count(db_,
                   "SELECT count(*) FROM store_values WHERE NOT ("
                   "(type = 0 AND typeof(value) = 'text') OR "
                   "(type = 2 AND typeof(value) = 'integer') OR "
                   "(type = 1 AND typeof(value) = 'blob' AND length(value) = 8))");
-  return count.Ok() && sqlite3_step(count.Get()) == SQLITE_ROW &&
-         sqlite3_column_int64(count.Get(), 0) == 0;
+  if (!count.Ok() || sqlite3_step(count.Get()) != SQLITE_ROW) return false;
+  if (sqlite3_column_int64(count.Get(), 0) != 0) damaged_ = true;
+  return !damaged_;
 }
 
 std::string SqliteStore::CheckReplacingDamage() {
@@ -233,7 +256,11 @@ std::optional<StoreValue> SqliteStore::Read(const std::string &key, const std::s
   }
   select.BindText(1, NormalizeStoreKey(key));
   select.BindText(2, name);
-  int result = sqlite3_step(select.Get());
+  int result = SQLITE_BUSY;
+  for (int round = 0; round < BusyRounds && IsBusy(result); ++round) {
+    sqlite3_reset(select.Get());
+    result = sqlite3_step(select.Get());
+  }
   if (result == SQLITE_DONE) return std::nullopt;
   if (result != SQLITE_ROW) {
     Fail("cannot be read");
@@ -272,14 +299,14 @@ bool SqliteStore::Transact(const std::function<bool(IStore &store)> &work) {
   if (!Open(true)) return false;
   // IMMEDIATE takes the write lock at once, so a busy file is waited for before anything
   // is read or written rather than failing half-way.
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail("cannot be written");
+  if (ExecWaiting(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return Fail("cannot be written");
   inTransaction_ = true;
   transactionFailed_ = false;
   bool wanted = work(*this);
   bool failed = transactionFailed_;
   inTransaction_ = false;
-  if (wanted && !failed && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+  // A busy COMMIT leaves the transaction open, so trying again loses nothing.
+  if (wanted && !failed && ExecWaiting(db_, "COMMIT") == SQLITE_OK) {
     error_.clear();
     return true;
   }

@@ -44,15 +44,18 @@ class SqliteStore : public IStore {
   // A store that is missing is made.
   std::string CheckWritable();
   // Why the last operation failed, in a sentence naming the file; empty after a success.
-  const std::string &LastError() const { return error_; }
+  std::string LastError() const override { return error_; }
+  // How long one wait for another game's lock lasts before it is tried again.
+  void SetBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
   const std::string &Path() const { return path_; }
 
  private:
   SqliteStore(std::string path, bool inMemory);
   // False with an empty error when the file is missing and `create` is false.
   bool Open(bool create);
+  // Checks the open file and makes its table; false with the database's error otherwise.
+  bool CheckAndPrepare();
   bool Fail(const std::string &what);
-  bool ValuesWellFormed();
   void Close();
 
   std::string path_;
@@ -60,6 +63,7 @@ class SqliteStore : public IStore {
   bool damaged_ = false;  // the last Open found the file damaged
   bool inTransaction_ = false;
   bool transactionFailed_ = false;
+  int busyTimeoutMs_ = 5000;
   sqlite3 *db_ = nullptr;
   std::string error_;
 };

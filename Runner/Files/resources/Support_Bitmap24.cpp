@@ -175,7 +175,7 @@ std::unique_ptr<Bitmap24> Bitmap24_Blend(const Bitmap24 *base, const Bitmap24 *o
   }
   uint32_t transparentColor = Bitmap24_TransparentColor(overlay);
   int width = std::min(base->Width, overlay->Width);
-  int height = std::min(base->Height, overlay->Height);
+  int height = std::min(base->PixelRows(), overlay->PixelRows());
   auto result = Bitmap24_CreateCopy(base);
   double fraction = alpha / 256.0;
   for (int y = 0; y < height; ++y) {
@@ -196,8 +196,9 @@ void Bitmap24_SaveImage(CStream &stream, const Bitmap24 *image) {
     return;
   }
   std::vector<std::vector<Run>> rows;
-  bool fitsRuns = true;
-  for (int y = 0; y < image->Height; ++y) {
+  // Rows of no width cost a count each as runs, nothing in a plain bitmap.
+  bool fitsRuns = image->Width > 0 || image->Height <= 0;
+  for (int y = 0; y < image->PixelRows(); ++y) {
     rows.push_back(RowRuns(*image, y));
     fitsRuns = fitsRuns && rows.back().size() <= size_t(MaxRunsPerRow);
   }

@@ -180,7 +180,7 @@ void Bmp_Write24(CStream &stream, const Bitmap24 &image) {
   stream.WriteInt(int32_t(dataSize));
   for (int i = 0; i < 4; ++i) stream.WriteInt(0);  // resolutions, colour counts
   std::vector<uint8_t> row(stride, 0);
-  for (int y = image.Height - 1; y >= 0; --y) {
+  for (int y = image.PixelRows() - 1; y >= 0; --y) {
     std::copy(image.Row(y), image.Row(y) + size_t(image.Width) * 3, row.begin());
     stream.WriteBytes(row.data(), row.size());
   }

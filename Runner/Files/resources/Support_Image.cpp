@@ -2,7 +2,7 @@
 
 QImage ImageToQImage(const Bitmap24 &image) {
   QImage out(image.Width, image.Height, QImage::Format_RGB888);
-  for (int y = 0; y < image.Height; ++y) {
+  for (int y = 0; y < image.PixelRows(); ++y) {
     const uint8_t *from = image.Row(y);
     uint8_t *to = out.scanLine(y);
     for (int x = 0; x < image.Width; ++x) {

@@ -13,6 +13,9 @@ struct Bitmap24 {
   int BitDepth = 24;
   std::vector<uint8_t> Pixels;
 
+  // The rows that hold pixels: a picture of no width has none to walk, however many it
+  // claims.
+  int PixelRows() const { return Width > 0 && Height > 0 ? Height : 0; }
   const uint8_t *Row(int y) const { return Pixels.data() + size_t(y) * size_t(Width) * 3; }
   uint8_t *Row(int y) { return Pixels.data() + size_t(y) * size_t(Width) * 3; }
   // The colour value (red in the low byte) of one pixel.

@@ -259,8 +259,11 @@ std::optional<StoreValue> ReadGameValue(const std::string &name) {
   return store ? store->Read(GameStoreKey(), name) : std::nullopt;
 }
 
+// A value the store could not keep (another game held it longer than the store waits) is
+// reported, never dropped unnoticed.
 void WriteGameValue(const std::string &name, const StoreValue &value) {
-  if (IStore *store = CurrentPlatform().Store) store->Write(GameStoreKey(), name, value);
+  IStore *store = CurrentPlatform().Store;
+  if (store && !store->Write(GameStoreKey(), name, value)) Report(store->LastError());
 }
 
 GAME_FUNCTION(RegistryWriteStringFunction) {

@@ -24,16 +24,19 @@ void FollowObject(const CRunningRoom &room, CView &view) {
     if (!instance->Destroyed && instance->object_index == view.Object) target = instance;
   }
   if (!target) return;
+  // Code may set every view variable to the ends of the 32-bit range: the edges saturate
+  // there instead of wrapping around.
   auto follow = [](int32_t at, int32_t size, int32_t low, int32_t high, int32_t border,
                    int32_t roomSize, int32_t speed) {
     int32_t next = at;
-    if (low - border < at) next = low - border;
-    if (high + border > at + size) next = high + border - size;
+    int32_t lowest = SaturatingDifference(low, border), highest = SaturatingSum(high, border);
+    if (lowest < at) next = lowest;
+    if (highest > SaturatingSum(at, size)) next = SaturatingDifference(highest, size);
     if (next < 0) next = 0;
-    if (next + size > roomSize) next = roomSize - size;
+    if (SaturatingSum(next, size) > roomSize) next = SaturatingDifference(roomSize, size);
     if (speed >= 0) {
-      if (next < at && at - next > speed) next = at - speed;
-      if (next > at && next - at > speed) next = at + speed;
+      if (next < at && SaturatingDifference(at, next) > speed) next = at - speed;
+      if (next > at && SaturatingDifference(next, at) > speed) next = at + speed;
     }
     return next;
   };
@@ -106,8 +109,8 @@ void DrawRoom() {
       if (!view.Visible) continue;
       display.ViewCurrent = i;
       SelectViewRegion(i);
-      DrawContents(
-          *room, SurfaceRect{view.Left, view.Top, view.Left + view.Width, view.Top + view.Height});
+      DrawContents(*room, SurfaceRect{view.Left, view.Top, SaturatingSum(view.Left, view.Width),
+                                      SaturatingSum(view.Top, view.Height)});
       SelectViewRegion(-1);
     }
   } else {

@@ -1,5 +1,7 @@
 #include "platform/headless/Headless_Sound.h"
 
+#include <algorithm>
+
 #include "Sound/Sound_Class.h"
 #include "Sound/Sound_Main.h"
 #include "Sound/Sound_Wave.h"
@@ -14,8 +16,13 @@ HeadlessSound::State &HeadlessSound::Player(int32_t index, const CSound &sound) 
       state.Media = true;
       state.Usable = !bytes.empty();
       if (state.Usable && MediaLength) {
-        state.LengthMs = MediaLength(bytes);
+        MediaLimits limits;
+        limits.LargestBytes = std::min(limits.LargestBytes, MediaBudget - mediaBytes_);
+        MediaMeasure measure = MediaLength(bytes, limits);
+        state.LengthMs = measure.LengthMs;
         state.Usable = state.LengthMs >= 0;
+        if (state.Usable) state.MediaBytes = measure.Bytes;
+        mediaBytes_ += state.MediaBytes;
       }
     } else {
       // The same reader as the device with speakers: a wave it refuses is silent here too.
@@ -91,8 +98,15 @@ void HeadlessSound::SetFrequency(int32_t index, const CSound &sound, double valu
   if (TakesEffects(sound)) Player(index, sound).Frequency = value;
 }
 
+void HeadlessSound::Forget(int32_t index) {
+  auto it = states_.find(index);
+  if (it == states_.end()) return;
+  mediaBytes_ -= it->second.MediaBytes;
+  states_.erase(it);
+}
+
 void HeadlessSound::Discard(int32_t index) {
-  states_.erase(index);
+  Forget(index);
 }
 
 void HeadlessSound::Restore(int32_t index, const CSound &sound) {
@@ -100,7 +114,7 @@ void HeadlessSound::Restore(int32_t index, const CSound &sound) {
 }
 
 void HeadlessSound::ReleaseIdle(int32_t index, const CSound &sound) {
-  if (!IsPlaying(index, sound)) states_.erase(index);
+  if (!IsPlaying(index, sound)) Forget(index);
 }
 
 const HeadlessSound::State *HeadlessSound::Find(int32_t index) const {

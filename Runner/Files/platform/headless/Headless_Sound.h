@@ -8,6 +8,7 @@
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Sound.h"
+#include "platform/media/Media_Decode.h"
 
 // A sound device that makes no noise but keeps each sound's state as the device with
 // speakers would, so that a game asking whether a sound plays gets the same answer. A wave
@@ -31,13 +32,19 @@ class HeadlessSound : public ISoundDevice {
     int64_t StartTick = 0;
     int64_t LengthMs = -1;  // -1: unknown
     bool Media = false;
-    bool TimerOn = false;   // media played looping: restarts at StartTick + k * LengthMs
-    int64_t StopTick = -1;  // when it was last stopped; -1: not since it last started
+    bool TimerOn = false;     // media played looping: restarts at StartTick + k * LengthMs
+    int64_t StopTick = -1;    // when it was last stopped; -1: not since it last started
+    uint64_t MediaBytes = 0;  // what the decoded media would take of the game's budget
   };
 
   IClock *Clock = nullptr;
-  // How long a media file plays in milliseconds, -1 when it cannot be decoded.
-  std::function<int64_t(const std::vector<uint8_t> &bytes)> MediaLength;
+  // How long a media file plays in milliseconds (-1 when it cannot be decoded within the
+  // limits) and what its decoded frames take. The device keeps the game's budget as the
+  // speakers' device does, so that the same sounds are unusable on both.
+  std::function<MediaMeasure(const std::vector<uint8_t> &bytes, const MediaLimits &limits)>
+      MediaLength;
+  // What the decoded media of the sounds held at a time may take together.
+  uint64_t MediaBudget = DecodedMediaBudget;
 
   void Play(int32_t index, const CSound &sound, bool loop) override;
   void Stop(int32_t index, const CSound &sound) override;
@@ -59,5 +66,9 @@ class HeadlessSound : public ISoundDevice {
   bool TakesEffects(const CSound &sound) const;
   int64_t Now() const { return Clock ? Clock->TickCount() : 0; }
 
+  // Forgets a sound's state, giving its share of the budget back.
+  void Forget(int32_t index);
+
   std::map<int32_t, State> states_;
+  uint64_t mediaBytes_ = 0;
 };

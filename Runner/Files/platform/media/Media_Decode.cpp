@@ -6,13 +6,18 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 const char *const MidiSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 namespace {
 
-// A song that never ends (a loop inside the file) is cut off rather than filling memory.
-constexpr double LongestMidiSeconds = 600;
+// The most stereo frames a sound of `rate` may have under `limits`.
+size_t MostFrames(const MediaLimits &limits, uint32_t rate) {
+  double byLength = std::max(0.0, limits.LongestSeconds) * double(rate);
+  uint64_t byMemory = limits.LargestBytes / (2 * sizeof(float));
+  return size_t(std::min(byLength, double(byMemory)));
+}
 
 struct MemoryFile {
   const std::vector<uint8_t> *Bytes;
@@ -47,18 +52,27 @@ sf_count_t Tell(void *user) {
   return static_cast<MemoryFile *>(user)->At;
 }
 
-DecodedMedia DecodeSamples(const std::vector<uint8_t> &bytes) {
+DecodedMedia DecodeSamples(const std::vector<uint8_t> &bytes, const MediaLimits &limits) {
   SF_VIRTUAL_IO io = {Length, Seek, Read, Write, Tell};
   MemoryFile memory{&bytes};
   SF_INFO info{};
   SNDFILE *file = sf_open_virtual(&io, SFM_READ, &info, &memory);
   if (!file) return {};
   DecodedMedia media;
+  bool fits = true;
   if (info.channels > 0 && info.samplerate > 0) {
+    const size_t most = MostFrames(limits, uint32_t(info.samplerate));
+    // A file that claims more is refused before anything is decoded; one that claims less
+    // than it holds is stopped at the limit.
+    const bool known = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    fits = !known || uint64_t(info.frames) <= most;
+    if (fits && known) media.Frames.reserve(2 * size_t(info.frames));
     std::vector<float> chunk(size_t(4096) * size_t(info.channels));
-    for (;;) {
+    while (fits) {
       sf_count_t frames = sf_readf_float(file, chunk.data(), 4096);
       if (frames <= 0) break;
+      fits = media.Frames.size() / 2 + size_t(frames) <= most;
+      if (!fits) break;
       // A mono file sounds on both sides; past two channels only the first two are heard.
       for (sf_count_t f = 0; f < frames; ++f) {
         const float *frame = chunk.data() + f * info.channels;
@@ -69,11 +83,11 @@ DecodedMedia DecodeSamples(const std::vector<uint8_t> &bytes) {
     media.Rate = uint32_t(info.samplerate);
   }
   sf_close(file);
-  if (media.Frames.empty()) return {};
+  if (media.Frames.empty() || !fits) return {};
   return media;
 }
 
-DecodedMedia RenderMidi(const std::vector<uint8_t> &bytes, uint32_t rate,
+DecodedMedia RenderMidi(const std::vector<uint8_t> &bytes, uint32_t rate, const MediaLimits &limits,
                         const std::string &soundFont) {
   // The library's own messages would reach the player's terminal for every odd file.
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
@@ -93,7 +107,10 @@ DecodedMedia RenderMidi(const std::vector<uint8_t> &bytes, uint32_t rate,
   DecodedMedia media;
   media.Rate = rate;
   constexpr int Block = 1024;
-  const size_t longest = size_t(LongestMidiSeconds * rate) * 2;
+  const size_t longest = MostFrames(limits, rate) * 2;
+  // Voices times frames: the synthesis work done so far.
+  const double mostVoiceFrames = limits.MidiVoiceSeconds * double(rate);
+  double voiceFrames = 0;
   // The song ends with its last event, as a loop of it must; notes still sounding then are
   // cut off.
   auto playing = [&] {
@@ -101,7 +118,8 @@ DecodedMedia RenderMidi(const std::vector<uint8_t> &bytes, uint32_t rate,
     return fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING &&
            (total <= 0 || fluid_player_get_current_tick(player.get()) < total);
   };
-  while (playing() && media.Frames.size() < longest) {
+  while (playing() && media.Frames.size() < longest && voiceFrames < mostVoiceFrames) {
+    voiceFrames += double(fluid_synth_get_active_voice_count(synth.get())) * Block;
     size_t at = media.Frames.size();
     media.Frames.resize(at + Block * 2);
     float *out = media.Frames.data() + at;
@@ -115,10 +133,16 @@ DecodedMedia RenderMidi(const std::vector<uint8_t> &bytes, uint32_t rate,
 }  // namespace
 
 DecodedMedia DecodeMedia(const std::vector<uint8_t> &bytes, uint32_t midiRate,
-                         const std::string &soundFont) {
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0)
-    return RenderMidi(bytes, midiRate, soundFont);
-  return DecodeSamples(bytes);
+                         const MediaLimits &limits, const std::string &soundFont) {
+  try {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0)
+      return RenderMidi(bytes, midiRate, limits, soundFont);
+    return DecodeSamples(bytes, limits);
+  } catch (const std::bad_alloc &) {
+    // Memory the limits allow may still be missing: the sound is then unusable, never the
+    // end of the game.
+    return {};
+  }
 }
 
 int64_t MediaLengthMs(const DecodedMedia &media) {
@@ -126,6 +150,7 @@ int64_t MediaLengthMs(const DecodedMedia &media) {
   return int64_t(media.Frames.size() / 2) * 1000 / media.Rate;
 }
 
-int64_t MediaFileLengthMs(const std::vector<uint8_t> &bytes) {
-  return MediaLengthMs(DecodeMedia(bytes, MidiRenderRate));
+MediaMeasure MeasureMediaFile(const std::vector<uint8_t> &bytes, const MediaLimits &limits) {
+  DecodedMedia media = DecodeMedia(bytes, MidiRenderRate, limits);
+  return {MediaLengthMs(media), DecodedBytes(media)};
 }

@@ -198,8 +198,12 @@ OpenALSound::Player &OpenALSound::Ensure(int32_t index, const CSound &sound) {
 }
 
 void OpenALSound::BuildMedia(Player &player, const std::vector<uint8_t> &bytes) {
-  DecodedMedia media = DecodeMedia(bytes, uint32_t(rate_));
+  MediaLimits limits;
+  limits.LargestBytes = std::min(limits.LargestBytes, MediaBudget - mediaBytes_);
+  DecodedMedia media = DecodeMedia(bytes, uint32_t(rate_), limits);
   if (media.Frames.empty()) return;
+  player.MediaBytes = DecodedBytes(media);
+  mediaBytes_ += player.MediaBytes;
   Use();
   alGetError();
   player.Media = true;
@@ -261,6 +265,8 @@ void OpenALSound::Free(Player &player) {
   }
   if (player.MediaBuffer) alDeleteBuffers(1, &player.MediaBuffer);
   player.MediaSource = player.MediaBuffer = 0;
+  mediaBytes_ -= player.MediaBytes;
+  player.MediaBytes = 0;
   player.TimerOn = false;
   player.Usable = false;
 }

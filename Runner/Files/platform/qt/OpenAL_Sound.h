@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Platform_Sound.h"
+#include "platform/media/Media_Decode.h"
 
 class QTimer;
 
@@ -36,6 +37,9 @@ class OpenALSound : public ISoundDevice {
   void Render(float *out, int frames);
   // Runs the loop timers that are due.
   void Tick();
+
+  // What the decoded media of the sounds held at a time may take together.
+  uint64_t MediaBudget = DecodedMediaBudget;
 
   void Play(int32_t index, const CSound &sound, bool loop) override;
   void Stop(int32_t index, const CSound &sound) override;
@@ -68,6 +72,7 @@ class OpenALSound : public ISoundDevice {
     bool Media = false;
     unsigned MediaBuffer = 0;
     unsigned MediaSource = 0;
+    uint64_t MediaBytes = 0;  // what its decoded frames take of the game's budget
     int64_t LengthMs = 0;
     bool TimerOn = false;
     double NextTickMs = 0;
@@ -91,6 +96,7 @@ class OpenALSound : public ISoundDevice {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<QTimer> ticker_;
   std::map<int32_t, Player> players_;
+  uint64_t mediaBytes_ = 0;  // the decoded media of all players; at most MediaBudget
 };
 
 // The script's 0..1 values in the device's units: hundredths of a decibel for volume
