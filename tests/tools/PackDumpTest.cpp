@@ -269,6 +269,52 @@ void SaveImage(const fs::path &path, int width, int height) {
   ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
 }
 
+// Without last_instance_id a project gets the largest id its rooms use (at least 100000, so
+// that instances made in play never share an object's number); a value below a room
+// instance's id is refused, naming both.
+TEST_F(PackDump, LastInstanceIdIsWorkedOutOrCheckedAgainstTheRooms) {
+  struct Case {
+    const char *Field;  // as it stands in project.json, or "" for none
+    const char *Rooms;
+    int Status;
+    const char *Expected;  // the packed value, or the message
+  };
+  const char *twoRooms = R"([{"name": "first", "Instances": [
+        {"x": 0, "y": 0, "object_index": 0, "id": 100003}]},
+      {"name": "second", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100007},
+        {"x": 0, "y": 0, "object_index": 0, "id": 100005}]}])";
+  const Case cases[] = {
+      {"", twoRooms, 0, "100007"},
+      {"", R"([{"name": "empty"}])", 0, "100000"},
+      {R"(, "last_instance_id": 100007)", twoRooms, 0, "100007"},
+      {R"(, "last_instance_id": 200000)", twoRooms, 0, "200000"},
+      {R"(, "last_instance_id": 100006)", twoRooms, 1,
+       "project.json: last_instance_id is 100006, below the largest instance id in the rooms, "
+       "100007 (in second)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " " + c.Rooms);
+    fs::path folder = Path("project");
+    fs::remove_all(folder);
+    WriteBytes(folder / "project.json",
+               std::string(R"({"format": 1, "room_order": [0])") + c.Field + "}");
+    WriteBytes(folder / "objects.json", R"([{"name": "o"}])");
+    WriteBytes(folder / "rooms.json", c.Rooms);
+    const std::string game = Path("game.vnt").string();
+    fs::remove(game);
+    CommandResult packed = RunVnt("pack", {folder.string(), "-o", game});
+    EXPECT_EQ(packed.Status, c.Status) << packed.Err;
+    if (c.Status != 0) {
+      EXPECT_NE(packed.Err.find(c.Expected), std::string::npos) << packed.Err;
+      EXPECT_FALSE(fs::exists(game));
+      continue;
+    }
+    CommandResult info = RunVnt("info", {game});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    EXPECT_EQ(nlohmann::json::parse(info.Out)["last_instance_id"].dump(), c.Expected);
+  }
+}
+
 TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
   struct Case {
     const char *file, *content, *message;

@@ -103,6 +103,7 @@ class ProjectReader {
     ReadList("scripts.json", game.Scripts, &ProjectReader::Script);
     ReadList("objects.json", game.Objects, &ProjectReader::Object);
     ReadList("rooms.json", game.Rooms, &ProjectReader::Room);
+    LastInstanceId(game);
   }
 
  private:
@@ -117,7 +118,10 @@ class ProjectReader {
     project("mode_word", game.ModeWord);
     game.DebugMode = game.ModeWord == 1;
     modeWord_ = game.ModeWord;
-    project("last_instance_id", game.LastInstanceId);
+    if (const Json *last = project.Take("last_instance_id")) {
+      project.Read(*last, game.LastInstanceId, "last_instance_id");
+      lastInstanceIdGiven_ = true;
+    }
 
     const Json &order = project.List("room_order");
     if (order.empty()) project.Fail("room_order", "must list at least one room");
@@ -140,6 +144,32 @@ class ProjectReader {
       fields.Finish();
     }
     project.Finish();
+  }
+
+  // Instances made while playing take the ids above the last one: below a room instance's
+  // id they would share it, and below 100000 (the first instance id) they would name
+  // objects.
+  void LastInstanceId(CGameData &game) const {
+    int32_t largest = 100000;
+    std::string where;
+    for (int r = 0; r < game.Rooms.Count(); ++r) {
+      const CRoom *room = game.Rooms.Get(r);
+      if (!room) continue;
+      for (const CRoomInstance &instance : room->Instances) {
+        if (instance.Id <= largest) continue;
+        largest = instance.Id;
+        where = game.Rooms.NameOf(r);
+      }
+    }
+    if (!lastInstanceIdGiven_) {
+      game.LastInstanceId = largest;
+      return;
+    }
+    if (!where.empty() && game.LastInstanceId < largest)
+      throw ProjectError("project.json: last_instance_id is " +
+                         std::to_string(game.LastInstanceId) +
+                         ", below the largest instance id in the rooms, " +
+                         std::to_string(largest) + " (in " + where + ")");
   }
 
   void Sound(FieldReader &fields, CSound &sound) {
@@ -379,6 +409,7 @@ class ProjectReader {
   }
 
   fs::path dir_, realDir_;
+  bool lastInstanceIdGiven_ = false;
   int32_t modeWord_ = 2;
 };
 
