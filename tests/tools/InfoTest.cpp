@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -122,6 +123,75 @@ TEST_F(InfoCommand, SectionFailuresShowTheirOwnMessageOrSayWhereTheFileIsDamaged
   result = RunVnt("info", {Write(roomless)});
   EXPECT_EQ(result.Status, 1);
   EXPECT_EQ(result.Out, "message: Game has no rooms?\n");
+}
+
+// Version words and counts that no game file holds, section by section: each says where the
+// file is damaged (or gives the message of its own that the sounds have), ends with status
+// 1, and writes nothing.
+TEST_F(InfoCommand, DamagedVersionWordsAndCountsSayWhere) {
+  CStream header;
+  for (int32_t value : {1234321, 400, 2, 0}) header.WriteInt(value);
+  CStream settings;
+  SaveSettings(settings, GameSettings());
+  const size_t afterSettings = header.Size() + settings.Size();
+  const std::vector<int32_t> emptyList = {400, 0};
+  struct Case {
+    std::vector<int32_t> Lists;  // after the settings: ints, each section in turn
+    bool WithSettings;
+    const char *Message;
+    size_t Byte;  // counted from after the settings (from the start without them)
+  };
+  auto lists = [&](int empty, std::vector<int32_t> then) {
+    std::vector<int32_t> ints;
+    for (int i = 0; i < empty; ++i) ints.insert(ints.end(), emptyList.begin(), emptyList.end());
+    ints.insert(ints.end(), then.begin(), then.end());
+    return ints;
+  };
+  const Case cases[] = {
+      {{399}, false, "a record cannot be read in the settings section", 20},
+      {lists(0, {399}), true, nullptr, 0},  // the sounds' own message
+      {lists(0, {400, 1000000}), true, "it ends in the sounds section", 8},
+      {lists(1, {399}), true, "a record cannot be read in the sprites section", 12},
+      {lists(2, {400, -5}), true, "a record cannot be read in the backgrounds section", 24},
+      {lists(3, {399}), true, "a record cannot be read in the scripts section", 28},
+      // A count is halved by the mode word 2: one object.
+      {lists(4, {400, 2, 1}), true, "it ends in the objects section, object 0", 44},
+      {lists(5, {399}), true, "a record cannot be read in the rooms section", 44},
+      {lists(6, {100000, 399}), true, "a record cannot be read in the game information section",
+       56},
+      {lists(6, {100000, 400, 0, 0, 399}), true,
+       "a record cannot be read in the room order section", 68},
+      {lists(6, {100000, 400, 0, 0, 400, 0}), true,
+       "a record cannot be read in the room order section", 72},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Message ? c.Message : "sounds");
+    fs::path folder = Path("damaged");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<uint8_t> bytes = header.Bytes();
+    if (c.WithSettings) bytes.insert(bytes.end(), settings.Bytes().begin(), settings.Bytes().end());
+    CStream tail;
+    for (int32_t value : c.Lists) tail.WriteInt(value);
+    bytes.insert(bytes.end(), tail.Bytes().begin(), tail.Bytes().end());
+    const fs::path game = folder / "game.vnt";
+    WriteBytes(game, Bytes(bytes));
+    CommandResult result = RunVnt("info", {game.string()});
+    EXPECT_EQ(result.Status, 1);
+    std::string message = c.Message ? std::string("The game file is damaged: ") + c.Message
+                                    : std::string("Error loading sounds.");
+    if (c.Message) {
+      size_t byte = c.Byte + (c.WithSettings ? afterSettings : 0);
+      EXPECT_EQ(result.Out.rfind("message: " + message, 0), 0u) << result.Out;
+      EXPECT_NE(result.Out.find("at byte " + std::to_string(byte) + ".\n"), std::string::npos)
+          << result.Out;
+    } else {
+      EXPECT_EQ(result.Out, "message: " + message + "\n");
+    }
+    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), 1) << result.Out;
+    EXPECT_EQ(result.Err.rfind("vnt info: " + game.string() + ": " + message, 0), 0u) << result.Err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(InfoCommand, DescribesEveryRecordUnderItsOwnNames) {
