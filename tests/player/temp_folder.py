@@ -35,6 +35,8 @@ def make_game(vnt, demo, work, alarm, settings):
     with open(os.path.join(project, "project.json")) as f:
         meta = json.load(f)
     meta.setdefault("settings", {}).update(settings)
+    # The instance added below takes an id the project must not give again.
+    meta["last_instance_id"] = max(meta.get("last_instance_id", 0), 199999)
     with open(os.path.join(project, "project.json"), "w") as f:
         json.dump(meta, f)
     objects_path = os.path.join(project, "objects.json")
