@@ -134,6 +134,16 @@ void ReapLater(pid_t child) {
 
 }  // namespace
 
+// The user's folder named by `variable` (an absolute path only), else `fallback` under the
+// home folder; empty when neither is known.
+static std::filesystem::path UserFolder(const char *variable, const char *fallback) {
+  auto absolute = [](const char *path) { return path && path[0] == '/'; };
+  if (const char *set = getenv(variable); absolute(set)) return set;
+  if (const char *home = getenv("HOME"); absolute(home))
+    return std::filesystem::path(home) / fallback;
+  return {};
+}
+
 std::string EnterDesktopPlayFolder(std::string &gamePath) {
   const char *asked = getenv("VANTOR_WORKING_FOLDER");
   if (!asked || std::string(asked) != "game") return {};
@@ -141,16 +151,10 @@ std::string EnterDesktopPlayFolder(std::string &gamePath) {
   std::filesystem::path game = std::filesystem::absolute(gamePath, error);
   if (error) return {};
   std::filesystem::path folder = game.parent_path();
-  if (error || access(folder.c_str(), W_OK | X_OK) != 0) {
-    auto absolute = [](const char *path) { return path && path[0] == '/'; };
-    const char *data = getenv("XDG_DATA_HOME");
-    const char *home = getenv("HOME");
-    if (absolute(data))
-      folder = std::filesystem::path(data) / "vantor/games";
-    else if (absolute(home))
-      folder = std::filesystem::path(home) / ".local/share/vantor/games";
-    else
-      return {};
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    std::filesystem::path data = UserFolder("XDG_DATA_HOME", ".local/share");
+    if (data.empty()) return {};
+    folder = data / "vantor/games";
     std::filesystem::create_directories(folder, error);
   }
   std::filesystem::current_path(folder, error);
@@ -160,12 +164,8 @@ std::string EnterDesktopPlayFolder(std::string &gamePath) {
 }
 
 std::string PlayerStorePath() {
-  auto absolute = [](const char *path) { return path && path[0] == '/'; };
-  const char *config = getenv("XDG_CONFIG_HOME");
-  if (absolute(config)) return (std::filesystem::path(config) / "vantor/store.sqlite").string();
-  const char *home = getenv("HOME");
-  if (absolute(home)) return (std::filesystem::path(home) / ".config/vantor/store.sqlite").string();
-  return {};
+  std::filesystem::path config = UserFolder("XDG_CONFIG_HOME", ".config");
+  return config.empty() ? std::string() : (config / "vantor/store.sqlite").string();
 }
 
 std::vector<std::string> SplitCommandLine(const std::string &commandLine) {
