@@ -45,7 +45,8 @@ struct LoadPlace {
   const char *Section = "header";
   const char *Kind = nullptr;  // the resources of a list section, one of them by its place
   ResourcePlace Resource;
-  bool Told = false;  // a message of its own was shown
+  bool Told = false;           // a message of its own was shown
+  size_t MessagesAtEntry = 0;  // what the player had been shown when this section began
   std::string *Reason = nullptr;
 };
 
@@ -90,6 +91,7 @@ void Enter(LoadPlace &place, const char *section, const char *kind = nullptr) {
   place.Section = section;
   place.Kind = kind;
   place.Resource = ResourcePlace();
+  place.MessagesAtEntry = CurrentPlatform().MessagesShown;
 }
 
 bool ReadSections(CStream &stream, CGameData &game, LoadPlace &place) {
@@ -157,7 +159,7 @@ bool LoadGameStream(CStream &stream, CGameData &game, std::string *reason) {
   ImageBudgetScope pictures;
   LoadPlace place;
   place.Reason = reason;
-  const size_t toldBefore = CurrentPlatform().MessagesShown;
+  place.MessagesAtEntry = CurrentPlatform().MessagesShown;
   const char *what = "a record cannot be read";
   try {
     if (ReadHeader(stream, game, place) && ReadSections(stream, game, place)) return true;
@@ -169,8 +171,10 @@ bool LoadGameStream(CStream &stream, CGameData &game, std::string *reason) {
   }
   std::string damaged = DamagedText(place, what, stream.Position());
   if (reason) *reason = damaged;
-  // A decoder that refused a picture has told the player with its own message.
-  if (CurrentPlatform().MessagesShown == toldBefore) ShowMessage(damaged);
+  // A decoder that refused a picture in the failing section has told the player with its own
+  // message; one shown for an earlier section (a mask that could not be built, say) does not
+  // speak for this failure.
+  if (CurrentPlatform().MessagesShown == place.MessagesAtEntry) ShowMessage(damaged);
   return false;
 }
 

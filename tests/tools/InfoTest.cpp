@@ -125,6 +125,38 @@ TEST_F(InfoCommand, SectionFailuresShowTheirOwnMessageOrSayWhereTheFileIsDamaged
   EXPECT_EQ(result.Out, "message: Game has no rooms?\n");
 }
 
+// A message shown for an earlier section (a sprite whose 8-bit picture gives no collision
+// mask) does not stand in for a later section that is cut short: both are shown.
+TEST_F(InfoCommand, AnEarlierSectionsMessageDoesNotHideTheDamage) {
+  CStream s;
+  for (int32_t value : {1234321, 400, 2, 0}) s.WriteInt(value);
+  SaveSettings(s, GameSettings());
+  for (int32_t value : {400, 0, 400, 2, 1})
+    s.WriteInt(value);  // no sounds; one sprite (counts are doubled in this mode)
+  s.WriteString("s");
+  for (int32_t value : {400, 1, 1, 0, 0, 0, 0}) s.WriteInt(value);  // 1×1, its box
+  s.WriteBool(true);                                                // transparent
+  s.WriteInt(0);
+  for (bool flag : {true, false, false}) s.WriteBool(flag);  // precise
+  for (int32_t value : {0, 0, 1, 0}) s.WriteInt(value);      // origin, one image, a bitmap
+  const uint8_t bitmap[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // file header
+                            40,  0,   0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0,  // 1×1, 8 bits
+                            0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            1,   0,   0, 0, 0, 0, 0, 0,  // one colour
+                            9,   8,   7, 0,              // the colour table
+                            0,   0,   0, 0};             // the one row
+  s.WriteBytes(bitmap, sizeof bitmap);
+  s.WriteInt(400);  // the backgrounds end after their version word
+  const size_t size = s.Size();
+  WriteBytes(Path("game.vnt"), Bytes(s.TakeBytes()));
+  CommandResult result = RunVnt("info", {Path("game.vnt").string()});
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Out,
+            "message: Internal error in creating collision masks.\n"
+            "message: The game file is damaged: it ends in the backgrounds section, at byte " +
+                std::to_string(size) + ".\n");
+}
+
 // Version words and counts that no game file holds, section by section: each says where the
 // file is damaged (or gives the message of its own that the sounds have), ends with status
 // 1, and writes nothing.
