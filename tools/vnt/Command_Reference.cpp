@@ -40,21 +40,24 @@ const std::pair<const char *, const char *> Kinds[] = {
     {"flag", "yes or no: `true` (1) or `false` (0)"},
     {"text", "a string; a number given here counts as the empty string"},
     {"value", "a number or a string, each used as it is"},
-    {"color", "a colour: red + 256 × green + 65536 × blue, as made by `make_color` and the "
-              "`c_` constants"},
+    {"color",
+     "a colour: red + 256 × green + 65536 × blue, as made by `make_color` and the "
+     "`c_` constants"},
     {"key", "a key code: the `vk_` constants, or a letter's or digit's capital character code"},
     {"sprite", "a sprite's index; in code, the sprite's name"},
     {"background", "a background's index; in code, the background's name"},
     {"sound", "a sound's index; in code, the sound's name"},
     {"script", "a script's index; in code, the script's name"},
     {"room", "a room's index; in code, the room's name"},
-    {"object", "an object's index (its name in code), `all` for every instance, or an instance "
-               "id for that one instance"},
+    {"object",
+     "an object's index (its name in code), `all` for every instance, or an instance "
+     "id for that one instance"},
     {"instance", "an instance id, or `noone` (-4) when there is none"},
     {"none", "nothing: the call gives the number 0"},
     {"literal", "the text exactly as typed in the action, never evaluated"},
-    {"message", "the text as typed; one that starts with a quote is evaluated as a string "
-                "expression"},
+    {"message",
+     "the text as typed; one that starts with a quote is evaluated as a string "
+     "expression"},
     {"code", "a piece of code, run as statements"},
     {"variable", "a variable's name: the action runs `variable = value` (`+=` when relative)"},
 };
@@ -123,8 +126,7 @@ class Pages {
     for (int32_t number = 0; number < FunctionCount(); ++number) {
       const std::vector<ArgumentInfo> &arguments = FunctionArguments(number);
       std::string call = FunctionName(number) + "(";
-      for (size_t i = 0; i < arguments.size(); ++i)
-        call += (i ? ", " : "") + arguments[i].Name;
+      for (size_t i = 0; i < arguments.size(); ++i) call += (i ? ", " : "") + arguments[i].Name;
       page << "| `" << call << ")` | " << ArgumentList(arguments) << " | "
            << Kind(FunctionResult(number)) << " |\n";
     }

@@ -262,7 +262,8 @@ FUNCTION(KeyboardWaitFunction) {
 void RegisterInteractionFunctions() {
   RegisterFunction("show_image", ShowImageFunction, "fname:text full:flag delay:integer", "none");
   RegisterFunction("show_video", ShowVideoFunction, "fname:text full:flag loop:flag", "none");
-  RegisterFunction("show_text", ShowTextFunction, "fname:text full:flag backcol:color delay:integer", "none");
+  RegisterFunction("show_text", ShowTextFunction,
+                   "fname:text full:flag backcol:color delay:integer", "none");
   RegisterFunction("show_info", ShowInfoFunction, "", "none");
   RegisterFunction("highscore_show", HighscoreShowFunction, "score:integer", "none");
   RegisterFunction("highscore_clear", HighscoreClearFunction, "", "none");
@@ -282,7 +283,8 @@ void RegisterInteractionFunctions() {
   RegisterFunction("mouse_check_button", MouseCheckButtonFunction, "button:integer", "flag");
   RegisterFunction("joystick_exists", JoystickExistsFunction, "id:integer", "flag");
   RegisterFunction("joystick_direction", JoystickDirectionFunction, "id:integer", "key");
-  RegisterFunction("joystick_check_button", JoystickCheckButtonFunction, "id:integer button:integer", "flag");
+  RegisterFunction("joystick_check_button", JoystickCheckButtonFunction,
+                   "id:integer button:integer", "flag");
   RegisterFunction("joystick_xpos", JoystickXposFunction, "id:integer", "real");
   RegisterFunction("joystick_ypos", JoystickYposFunction, "id:integer", "real");
   RegisterFunction("joystick_zpos", JoystickZposFunction, "id:integer", "real");

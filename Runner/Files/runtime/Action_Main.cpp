@@ -155,16 +155,21 @@ bool StopSoundAction(CInstance *self, CInstance *other, const CAction &action) {
 }  // namespace
 
 void RegisterInstanceAndGameActions() {
-  RegisterAction(13, false, true, CreateAction, "Create an instance", "object:object x:real y:real");
+  RegisterAction(13, false, true, CreateAction, "Create an instance",
+                 "object:object x:real y:real");
   RegisterAction(14, false, true, DestroyAction, "Destroy the instance", "");
-  RegisterAction(15, false, true, ChangeAction, "Change the instance", "object:object perform:flag");
-  RegisterAction(16, false, true, DestroyAtPointAction, "Destroy the instances at a position", "x:real y:real");
+  RegisterAction(15, false, true, ChangeAction, "Change the instance",
+                 "object:object perform:flag");
+  RegisterAction(16, false, true, DestroyAtPointAction, "Destroy the instances at a position",
+                 "x:real y:real");
   RegisterAction(51, false, true, SpriteAction, "Change the sprite", "sprite:sprite scale:real");
   RegisterAction(12, false, true, AlarmAction, "Set an alarm", "steps:integer alarm:integer");
   RegisterAction(21, false, false, GotoRoomAction, "Go to a room", "room:room transition:integer");
-  RegisterAction(41, false, false, PreviousRoomAction, "Go to the previous room", "transition:integer");
+  RegisterAction(41, false, false, PreviousRoomAction, "Go to the previous room",
+                 "transition:integer");
   RegisterAction(42, false, false, NextRoomAction, "Go to the next room", "transition:integer");
-  RegisterAction(53, false, false, RestartRoomAction, "Restart the current room", "transition:integer");
+  RegisterAction(53, false, false, RestartRoomAction, "Restart the current room",
+                 "transition:integer");
   RegisterAction(57, false, false, SaveAction, "Save the game", "file:literal");
   RegisterAction(58, false, false, LoadAction, "Load the game", "file:literal");
   RegisterAction(23, false, false, SleepAction, "Sleep", "milliseconds:integer redraw:flag");

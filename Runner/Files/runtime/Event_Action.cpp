@@ -59,8 +59,10 @@ void RegisterActionLibrary() {
   RegisterAction(59, true, false, nullptr, "Repeat the next action", "count:integer");
   RegisterAction(66, false, false, nullptr, "Do nothing", "");
   RegisterAction(34, false, true, RunArgumentCode, "Execute a piece of code", "code:code");
-  RegisterAction(35, false, true, RunArgumentCode, "Set a variable", "variable:variable value:value");
-  RegisterAction(43, false, true, ExecuteScript, "Execute a script", "script:script argument0:value argument1:value argument2:value");
+  RegisterAction(35, false, true, RunArgumentCode, "Set a variable",
+                 "variable:variable value:value");
+  RegisterAction(43, false, true, ExecuteScript, "Execute a script",
+                 "script:script argument0:value argument1:value argument2:value");
   RegisterAction(65, false, false, InheritedEvent, "Perform the parent's event", "");
   RegisterAction(22, false, false, EndTheGame, "End the game", "");
   RegisterAction(60, false, false, RestartTheGame, "Restart the game", "");

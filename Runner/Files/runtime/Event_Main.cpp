@@ -144,8 +144,8 @@ void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine
     ShowMessage("Internal Error: Adding undefined action function.");
     return;
   }
-  ActionTable()[size_t(number)] = {question, usesAppliesTo, routine ? routine : DefaultAction,
-                                   name, ParseArgumentList(arguments)};
+  ActionTable()[size_t(number)] = {question, usesAppliesTo, routine ? routine : DefaultAction, name,
+                                   ParseArgumentList(arguments)};
 }
 
 const std::string &ActionName(int number) {
@@ -155,8 +155,7 @@ const std::string &ActionName(int number) {
 
 const std::vector<ArgumentInfo> &ActionArguments(int number) {
   static const std::vector<ArgumentInfo> none;
-  return number >= 0 && number < ActionTableSize ? ActionTable()[size_t(number)].Arguments
-                                                 : none;
+  return number >= 0 && number < ActionTableSize ? ActionTable()[size_t(number)].Arguments : none;
 }
 
 bool ActionIsQuestion(int number) {

@@ -361,12 +361,14 @@ void RegisterFileFunctions() {
   RegisterFunction("file_delete", FileDeleteFunction, "name:text", "none");
   RegisterFunction("file_rename", FileRenameFunction, "old:text new:text", "none");
   RegisterFunction("file_copy", FileCopyFunction, "source:text target:text", "none");
-  RegisterFunction("registry_write_string", RegistryWriteStringFunction, "name:text str:text", "none");
+  RegisterFunction("registry_write_string", RegistryWriteStringFunction, "name:text str:text",
+                   "none");
   RegisterFunction("registry_write_real", RegistryWriteRealFunction, "name:text x:real", "none");
   RegisterFunction("registry_read_string", RegistryReadStringFunction, "name:text", "text");
   RegisterFunction("registry_read_real", RegistryReadRealFunction, "name:text", "real");
   RegisterFunction("registry_exists", RegistryExistsFunction, "name:text", "flag");
-  RegisterFunction("execute_program", ExecuteProgramFunction, "program:text arguments:text wait:flag", "none");
+  RegisterFunction("execute_program", ExecuteProgramFunction,
+                   "program:text arguments:text wait:flag", "none");
   RegisterFunction("execute_shell", ExecuteShellFunction, "file:text arguments:text", "none");
 }
 

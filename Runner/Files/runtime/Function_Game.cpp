@@ -264,18 +264,23 @@ void RegisterGameFunctions() {
   RegisterFunction("instance_find", InstanceFindFunction, "obj:object n:integer", "instance");
   RegisterFunction("instance_exists", InstanceExistsFunction, "obj:object", "flag");
   RegisterFunction("instance_number", InstanceNumberFunction, "obj:object", "integer");
-  RegisterFunction("instance_position", InstancePositionFunction, "x:real y:real obj:object", "instance");
-  RegisterFunction("instance_nearest", InstanceNearestFunction, "x:real y:real obj:object", "instance");
-  RegisterFunction("instance_furthest", InstanceFurthestFunction, "x:real y:real obj:object", "instance");
+  RegisterFunction("instance_position", InstancePositionFunction, "x:real y:real obj:object",
+                   "instance");
+  RegisterFunction("instance_nearest", InstanceNearestFunction, "x:real y:real obj:object",
+                   "instance");
+  RegisterFunction("instance_furthest", InstanceFurthestFunction, "x:real y:real obj:object",
+                   "instance");
   RegisterFunction("instance_place", InstancePlaceFunction, "x:real y:real obj:object", "instance");
-  RegisterFunction("instance_create", InstanceCreateFunction, "x:real y:real obj:object", "instance");
+  RegisterFunction("instance_create", InstanceCreateFunction, "x:real y:real obj:object",
+                   "instance");
   RegisterFunction("instance_change", InstanceChangeFunction, "obj:object perf:flag", "none");
   RegisterFunction("instance_destroy", InstanceDestroyFunction, "", "none");
   RegisterFunction("instance_sprite", InstanceSpriteFunction, "spr:sprite", "none");
   RegisterFunction("position_empty", PositionEmptyFunction, "x:real y:real", "flag");
   RegisterFunction("position_meeting", PositionMeetingFunction, "x:real y:real obj:object", "flag");
   RegisterFunction("position_destroy", PositionDestroyFunction, "x:real y:real", "none");
-  RegisterFunction("position_change", PositionChangeFunction, "x:real y:real obj:object perf:flag", "none");
+  RegisterFunction("position_change", PositionChangeFunction, "x:real y:real obj:object perf:flag",
+                   "none");
 
   RegisterFunction("room_goto", RoomGotoFunction, "numb:room", "none");
   RegisterFunction("room_goto_previous", RoomGotoPreviousFunction, "", "none");

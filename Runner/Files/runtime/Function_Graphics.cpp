@@ -159,32 +159,50 @@ GAME_FUNCTION(ScreenSavePartFunction) {
 void RegisterGraphicsFunctions() {
   RegisterFunction("screen_redraw", ScreenRedrawFunction, "", "none");
   RegisterFunction("screen_refresh", ScreenRefreshFunction, "", "none");
-  RegisterFunction("make_color", MakeColorFunction, "red:integer green:integer blue:integer", "color");
-  RegisterFunction("draw_sprite", DrawSpriteFunction, "sprite:sprite subimage:integer x:real y:real", "none");
-  RegisterFunction("draw_sprite_scaled", DrawSpriteScaledFunction, "sprite:sprite subimage:integer x:real y:real scale:real", "none");
-  RegisterFunction("draw_sprite_stretched", DrawSpriteStretchedFunction, "sprite:sprite subimage:integer x:real y:real width:real height:real", "none");
-  RegisterFunction("draw_sprite_transparent", DrawSpriteTransparentFunction, "sprite:sprite subimage:integer x:real y:real scale:real alpha:real", "none");
-  RegisterFunction("draw_background", DrawBackgroundFunction, "background:background x:real y:real", "none");
-  RegisterFunction("draw_background_scaled", DrawBackgroundScaledFunction, "background:background x:real y:real scale:real", "none");
-  RegisterFunction("draw_background_stretched", DrawBackgroundStretchedFunction, "background:background x:real y:real width:real height:real", "none");
-  RegisterFunction("draw_background_transparent", DrawBackgroundTransparentFunction, "background:background x:real y:real scale:real alpha:real", "none");
-  RegisterFunction("draw_background_tiled", DrawBackgroundTiledFunction, "background:background x:real y:real", "none");
+  RegisterFunction("make_color", MakeColorFunction, "red:integer green:integer blue:integer",
+                   "color");
+  RegisterFunction("draw_sprite", DrawSpriteFunction,
+                   "sprite:sprite subimage:integer x:real y:real", "none");
+  RegisterFunction("draw_sprite_scaled", DrawSpriteScaledFunction,
+                   "sprite:sprite subimage:integer x:real y:real scale:real", "none");
+  RegisterFunction("draw_sprite_stretched", DrawSpriteStretchedFunction,
+                   "sprite:sprite subimage:integer x:real y:real width:real height:real", "none");
+  RegisterFunction("draw_sprite_transparent", DrawSpriteTransparentFunction,
+                   "sprite:sprite subimage:integer x:real y:real scale:real alpha:real", "none");
+  RegisterFunction("draw_background", DrawBackgroundFunction, "background:background x:real y:real",
+                   "none");
+  RegisterFunction("draw_background_scaled", DrawBackgroundScaledFunction,
+                   "background:background x:real y:real scale:real", "none");
+  RegisterFunction("draw_background_stretched", DrawBackgroundStretchedFunction,
+                   "background:background x:real y:real width:real height:real", "none");
+  RegisterFunction("draw_background_transparent", DrawBackgroundTransparentFunction,
+                   "background:background x:real y:real scale:real alpha:real", "none");
+  RegisterFunction("draw_background_tiled", DrawBackgroundTiledFunction,
+                   "background:background x:real y:real", "none");
   RegisterFunction("draw_pixel", DrawPixelFunction, "x:real y:real", "none");
   RegisterFunction("draw_fill", DrawFillFunction, "x:real y:real", "none");
   RegisterFunction("draw_line", DrawLineFunction, "x1:real y1:real x2:real y2:real", "none");
   RegisterFunction("draw_text", DrawTextFunction, "x:real y:real value:value", "none");
   RegisterFunction("draw_circle", DrawCircleFunction, "x:real y:real r:real", "none");
   RegisterFunction("draw_ellipse", DrawEllipseFunction, "x1:real y1:real x2:real y2:real", "none");
-  RegisterFunction("draw_rectangle", DrawRectangleFunction, "x1:real y1:real x2:real y2:real", "none");
-  RegisterFunction("draw_roundrect", DrawRoundRectFunction, "x1:real y1:real x2:real y2:real", "none");
-  RegisterFunction("draw_triangle", DrawTriangleFunction, "x1:real y1:real x2:real y2:real x3:real y3:real", "none");
-  RegisterFunction("draw_arc", DrawArcFunction, "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
-  RegisterFunction("draw_chord", DrawChordFunction, "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
-  RegisterFunction("draw_pie", DrawPieFunction, "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
-  RegisterFunction("draw_button", DrawButtonFunction, "x1:real y1:real x2:real y2:real up:flag", "none");
+  RegisterFunction("draw_rectangle", DrawRectangleFunction, "x1:real y1:real x2:real y2:real",
+                   "none");
+  RegisterFunction("draw_roundrect", DrawRoundRectFunction, "x1:real y1:real x2:real y2:real",
+                   "none");
+  RegisterFunction("draw_triangle", DrawTriangleFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real", "none");
+  RegisterFunction("draw_arc", DrawArcFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
+  RegisterFunction("draw_chord", DrawChordFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
+  RegisterFunction("draw_pie", DrawPieFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
+  RegisterFunction("draw_button", DrawButtonFunction, "x1:real y1:real x2:real y2:real up:flag",
+                   "none");
   RegisterFunction("string_width", StringWidthFunction, "string:text", "real");
   RegisterFunction("string_height", StringHeightFunction, "string:text", "real");
   RegisterFunction("screen_gamma", ScreenGammaFunction, "red:real green:real blue:real", "none");
   RegisterFunction("screen_save", ScreenSaveFunction, "fname:text", "none");
-  RegisterFunction("screen_save_part", ScreenSavePartFunction, "fname:text left:integer top:integer right:integer bottom:integer", "none");
+  RegisterFunction("screen_save_part", ScreenSavePartFunction,
+                   "fname:text left:integer top:integer right:integer bottom:integer", "none");
 }

@@ -55,7 +55,8 @@ GAME_FUNCTION(DiscardAllFunction) {
 void RegisterMiscFunctions() {
   RegisterFunction("event_perform", EventPerformFunction, "type:integer numb:integer", "none");
   RegisterFunction("event_user", EventUserFunction, "numb:integer", "none");
-  RegisterFunction("event_perform_object", EventPerformObjectFunction, "obj:object type:integer numb:integer", "none");
+  RegisterFunction("event_perform_object", EventPerformObjectFunction,
+                   "obj:object type:integer numb:integer", "none");
   RegisterFunction("event_inherited", EventInheritedFunction, "", "none");
   RegisterFunction("sprite_discard", SpriteDiscardFunction, "numb:sprite", "none");
   RegisterFunction("sprite_restore", SpriteRestoreFunction, "numb:sprite", "none");

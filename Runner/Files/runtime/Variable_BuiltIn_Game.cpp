@@ -131,59 +131,79 @@ void RegisterRunVariables() {
   Global("temp_directory", "text",
          [](CScriptInstance *, int32_t, RValue &out) { return Text(out, TemporaryFolder()); });
   Global("instance_number", "integer", GET(Room().InstanceCount()));
-  Global("instance_id", "instance", GET_AT(Room().InstanceAt(i) ? Room().InstanceAt(i)->id : -4), nullptr, InstancePositions);
+  Global("instance_id", "instance", GET_AT(Room().InstanceAt(i) ? Room().InstanceAt(i)->id : -4),
+         nullptr, InstancePositions);
 }
 
 void RegisterRoomVariables() {
   Global("room_width", "integer", GET(Room().Width));
   Global("room_height", "integer", GET(Room().Height));
-  Global("room_caption", "text",
+  Global(
+      "room_caption", "text",
       [](CScriptInstance *, int32_t, RValue &out) { return Text(out, Room().Caption); },
       SET(Room().Caption = value.Str));
   Global("room_speed", "integer", GET(Room().Speed), SET(Room().Speed = Int(value)));
   Global("room_persistent", "flag", GET(Room().Persistent), SET(Room().Persistent = Flag(value)));
-  Global("background_color", "color", GET(Room().BackgroundColor), SET(Room().BackgroundColor = Int(value)));
+  Global("background_color", "color", GET(Room().BackgroundColor),
+         SET(Room().BackgroundColor = Int(value)));
   Global("background_showcolor", "flag", GET(Room().BackgroundShowColor),
          SET(Room().BackgroundShowColor = Flag(value)));
-  Global("background_visible", "flag", GET_AT(Layer(i).Visible), SET_AT(Layer(i).Visible = Flag(value)), Slots);
+  Global("background_visible", "flag", GET_AT(Layer(i).Visible),
+         SET_AT(Layer(i).Visible = Flag(value)), Slots);
   Global("background_foreground", "flag", GET_AT(Layer(i).Foreground),
          SET_AT(Layer(i).Foreground = Flag(value)), Slots);
-  Global("background_index", "background", GET_AT(Layer(i).Index), SET_AT(Layer(i).Index = Int(value)), Slots);
+  Global("background_index", "background", GET_AT(Layer(i).Index),
+         SET_AT(Layer(i).Index = Int(value)), Slots);
   Global("background_x", "real", GET_AT(Layer(i).X), SET_AT(Layer(i).X = value.Real), Slots);
   Global("background_y", "real", GET_AT(Layer(i).Y), SET_AT(Layer(i).Y = value.Real), Slots);
-  Global("background_htiled", "flag", GET_AT(Layer(i).HTiled), SET_AT(Layer(i).HTiled = Flag(value)), Slots);
-  Global("background_vtiled", "flag", GET_AT(Layer(i).VTiled), SET_AT(Layer(i).VTiled = Flag(value)), Slots);
-  Global("background_hspeed", "real", GET_AT(Layer(i).HSpeed), SET_AT(Layer(i).HSpeed = value.Real), Slots);
-  Global("background_vspeed", "real", GET_AT(Layer(i).VSpeed), SET_AT(Layer(i).VSpeed = value.Real), Slots);
+  Global("background_htiled", "flag", GET_AT(Layer(i).HTiled),
+         SET_AT(Layer(i).HTiled = Flag(value)), Slots);
+  Global("background_vtiled", "flag", GET_AT(Layer(i).VTiled),
+         SET_AT(Layer(i).VTiled = Flag(value)), Slots);
+  Global("background_hspeed", "real", GET_AT(Layer(i).HSpeed), SET_AT(Layer(i).HSpeed = value.Real),
+         Slots);
+  Global("background_vspeed", "real", GET_AT(Layer(i).VSpeed), SET_AT(Layer(i).VSpeed = value.Real),
+         Slots);
   Global("view_enabled", "flag", GET(Room().ViewsEnabled), SET(Room().ViewsEnabled = Flag(value)));
   Global("view_current", "integer", GET(DisplayState().ViewCurrent));
-  Global("view_visible", "flag", GET_AT(View(i).Visible), SET_AT(View(i).Visible = Flag(value)), Slots);
+  Global("view_visible", "flag", GET_AT(View(i).Visible), SET_AT(View(i).Visible = Flag(value)),
+         Slots);
   Global("view_left", "integer", GET_AT(View(i).Left), SET_AT(View(i).Left = Int(value)), Slots);
   Global("view_top", "integer", GET_AT(View(i).Top), SET_AT(View(i).Top = Int(value)), Slots);
   Global("view_width", "integer", GET_AT(View(i).Width), SET_AT(View(i).Width = Int(value)), Slots);
-  Global("view_height", "integer", GET_AT(View(i).Height), SET_AT(View(i).Height = Int(value)), Slots);
+  Global("view_height", "integer", GET_AT(View(i).Height), SET_AT(View(i).Height = Int(value)),
+         Slots);
   Global("view_x", "integer", GET_AT(View(i).X), SET_AT(View(i).X = Int(value)), Slots);
   Global("view_y", "integer", GET_AT(View(i).Y), SET_AT(View(i).Y = Int(value)), Slots);
-  Global("view_hborder", "integer", GET_AT(View(i).HBorder), SET_AT(View(i).HBorder = Int(value)), Slots);
-  Global("view_vborder", "integer", GET_AT(View(i).VBorder), SET_AT(View(i).VBorder = Int(value)), Slots);
-  Global("view_hspeed", "integer", GET_AT(View(i).HSpeed), SET_AT(View(i).HSpeed = Int(value)), Slots);
-  Global("view_vspeed", "integer", GET_AT(View(i).VSpeed), SET_AT(View(i).VSpeed = Int(value)), Slots);
-  Global("view_object", "object", GET_AT(View(i).Object), SET_AT(View(i).Object = Int(value)), Slots);
+  Global("view_hborder", "integer", GET_AT(View(i).HBorder), SET_AT(View(i).HBorder = Int(value)),
+         Slots);
+  Global("view_vborder", "integer", GET_AT(View(i).VBorder), SET_AT(View(i).VBorder = Int(value)),
+         Slots);
+  Global("view_hspeed", "integer", GET_AT(View(i).HSpeed), SET_AT(View(i).HSpeed = Int(value)),
+         Slots);
+  Global("view_vspeed", "integer", GET_AT(View(i).VSpeed), SET_AT(View(i).VSpeed = Int(value)),
+         Slots);
+  Global("view_object", "object", GET_AT(View(i).Object), SET_AT(View(i).Object = Int(value)),
+         Slots);
 }
 
 void RegisterInputVariables() {
   Global("mouse_x", "integer", GET(MouseRoomX()));
   Global("mouse_y", "integer", GET(MouseRoomY()));
-  Global("mouse_button", "integer", GET(InputState().MouseButton), SET(InputState().MouseButton = Int(value)));
-  Global("keyboard_key", "key", GET(InputState().KeyboardKey), SET(InputState().KeyboardKey = Int(value)));
+  Global("mouse_button", "integer", GET(InputState().MouseButton),
+         SET(InputState().MouseButton = Int(value)));
+  Global("keyboard_key", "key", GET(InputState().KeyboardKey),
+         SET(InputState().KeyboardKey = Int(value)));
   Global("keyboard_lastkey", "key", GET(InputState().KeyboardLastKey),
          SET(InputState().KeyboardLastKey = Int(value)));
-  Global("keyboard_lastchar", "text",
+  Global(
+      "keyboard_lastchar", "text",
       [](CScriptInstance *, int32_t, RValue &out) {
         return Text(out, InputState().KeyboardLastChar);
       },
       SET(InputState().KeyboardLastChar = value.Str));
-  Global("keyboard_string", "text",
+  Global(
+      "keyboard_string", "text",
       [](CScriptInstance *, int32_t, RValue &out) {
         return Text(out, InputState().KeyboardString);
       },
@@ -191,7 +211,8 @@ void RegisterInputVariables() {
 }
 
 void RegisterDisplayVariables() {
-  Global("full_screen", "flag", GET(DisplayState().FullScreen), SET(SetGameFullScreen(Flag(value))));
+  Global("full_screen", "flag", GET(DisplayState().FullScreen),
+         SET(SetGameFullScreen(Flag(value))));
   Global("scale_screen", "flag", GET(DisplayState().Scale), SET(SetScale(Flag(value))));
   Global("show_cursor", "flag", GET(Settings().ShowCursor), SET({
            Settings().ShowCursor = Flag(value);
@@ -231,19 +252,26 @@ void RegisterDrawingVariables() {
            int32_t style = Int(value);
            if (style >= 0 && style <= 7) DrawingState().BrushStyle = style;
          }));
-  Global("pen_color", "color", GET(DrawingState().PenColor), SET(DrawingState().PenColor = Int(value)));
-  Global("pen_size", "integer", GET(DrawingState().PenSize), SET(DrawingState().PenSize = Int(value)));
-  Global("font_color", "color", GET(DrawingState().FontColor), SET(DrawingState().FontColor = Int(value)));
+  Global("pen_color", "color", GET(DrawingState().PenColor),
+         SET(DrawingState().PenColor = Int(value)));
+  Global("pen_size", "integer", GET(DrawingState().PenSize),
+         SET(DrawingState().PenSize = Int(value)));
+  Global("font_color", "color", GET(DrawingState().FontColor),
+         SET(DrawingState().FontColor = Int(value)));
   Global("font_style", "integer", GET(FontStyleNumber()), SET({
            int32_t style = Int(value);
            if (style >= 0 && style <= 3) DrawingState().FontStyle = style;
          }));
-  Global("font_size", "integer", GET(DrawingState().FontSize), SET(DrawingState().FontSize = Int(value)));
-  Global("font_angle", "real", GET(DrawingState().FontAngle), SET(DrawingState().FontAngle = value.Real));
-  Global("font_name", "text",
+  Global("font_size", "integer", GET(DrawingState().FontSize),
+         SET(DrawingState().FontSize = Int(value)));
+  Global("font_angle", "real", GET(DrawingState().FontAngle),
+         SET(DrawingState().FontAngle = value.Real));
+  Global(
+      "font_name", "text",
       [](CScriptInstance *, int32_t, RValue &out) { return Text(out, DrawingState().FontName); },
       SET(DrawingState().FontName = value.Str));
-  Global("font_align", "integer", GET(DrawingState().FontAlign), SET(DrawingState().FontAlign = Int(value)));
+  Global("font_align", "integer", GET(DrawingState().FontAlign),
+         SET(DrawingState().FontAlign = Int(value)));
   Global("screen_width", "integer", GET(DisplayState().ScreenWidth),
          SET(SetScreenSize(Int(value), DisplayState().ScreenHeight)));
   Global("screen_height", "integer", GET(DisplayState().ScreenHeight),
@@ -281,14 +309,16 @@ void RegisterInstanceVariables() {
         SELF_SET(self->gravity_direction = value.Real));
   Local("object_index", "object", SELF_GET(self->object_index));
   Local("id", "instance", SELF_GET(self->id));
-  Local("alarm", "integer",
+  Local(
+      "alarm", "integer",
       [](CScriptInstance *self, int32_t i, RValue &out) {
         return Real(out, AsInstance(self)->GetAlarm(int(Slot(i))));
       },
       [](CScriptInstance *self, int32_t i, const RValue &value) {
         AsInstance(self)->SetAlarm(int(Slot(i)), Int(value));
         return true;
-      }, Slots);
+      },
+      Slots);
   Local("solid", "flag", SELF_GET(self->solid), SELF_SET(self->solid = Flag(value)));
   Local("visible", "flag", SELF_GET(self->visible), SELF_SET(self->visible = Flag(value)));
   Local("persistent", "flag", SELF_GET(self->persistent), SELF_SET(self->persistent = Flag(value)));
@@ -297,7 +327,8 @@ void RegisterInstanceVariables() {
   Local("bbox_right", "integer", SELF_GET(self->bbox_right));
   Local("bbox_top", "integer", SELF_GET(self->bbox_top));
   Local("bbox_bottom", "integer", SELF_GET(self->bbox_bottom));
-  Local("sprite_index", "sprite", SELF_GET(self->sprite_index), SELF_SET(self->SetSprite(Int(value))));
+  Local("sprite_index", "sprite", SELF_GET(self->sprite_index),
+        SELF_SET(self->SetSprite(Int(value))));
   Local("image_index", "integer", SELF_GET(self->image_index),
         SELF_SET(self->image_index = RoundHalfEven(value.Real)));
   Local("image_single", "integer", SELF_GET(self->image_single),
@@ -308,7 +339,8 @@ void RegisterInstanceVariables() {
   Local("sprite_xoffset", "real", SELF_GET(SpriteValue(*self, &CSprite::XOrigin)));
   Local("sprite_yoffset", "real", SELF_GET(SpriteValue(*self, &CSprite::YOrigin)));
   Local("image_scale", "real", SELF_GET(self->image_scale), SELF_SET(self->SetScale(value.Real)));
-  Local("image_speed", "real", SELF_GET(self->image_speed), SELF_SET(self->image_speed = value.Real));
+  Local("image_speed", "real", SELF_GET(self->image_speed),
+        SELF_SET(self->image_speed = value.Real));
   Local("mask_index", "sprite", SELF_GET(self->mask_index), SELF_SET(self->SetMask(Int(value))));
 }
 

@@ -182,6 +182,8 @@ void RegisterMathFunctions() {
   RegisterFunction("max3", Ternary<Max3>, "a:real b:real c:real", "real");
   RegisterFunction("mean", Binary<Mean>, "a:real b:real", "real");
   RegisterStringFunctions();
-  RegisterFunction("point_distance", Quaternary<PointDistance>, "x1:real y1:real x2:real y2:real", "real");
-  RegisterFunction("point_direction", Quaternary<PointDirection>, "x1:real y1:real x2:real y2:real", "real");
+  RegisterFunction("point_distance", Quaternary<PointDistance>, "x1:real y1:real x2:real y2:real",
+                   "real");
+  RegisterFunction("point_direction", Quaternary<PointDirection>, "x1:real y1:real x2:real y2:real",
+                   "real");
 }

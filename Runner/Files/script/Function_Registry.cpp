@@ -39,17 +39,17 @@ std::vector<ArgumentInfo> ParseArgumentList(std::string_view text) {
     std::string_view word = text.substr(at, end - at);
     if (!word.empty()) {
       size_t colon = word.find(':');
-      arguments.push_back({std::string(word.substr(0, colon)),
-                           colon == std::string_view::npos ? std::string()
-                                                           : std::string(word.substr(colon + 1))});
+      arguments.push_back(
+          {std::string(word.substr(0, colon)),
+           colon == std::string_view::npos ? std::string() : std::string(word.substr(colon + 1))});
     }
     at = end + 1;
   }
   return arguments;
 }
 
-void RegisterFunction(const std::string &name, FunctionRoutine routine,
-                      std::string_view arguments, std::string_view result) {
+void RegisterFunction(const std::string &name, FunctionRoutine routine, std::string_view arguments,
+                      std::string_view result) {
   Registry &registry = Functions();
   registry.First.try_emplace(name, int32_t(registry.Entries.size()));
   std::vector<ArgumentInfo> list = ParseArgumentList(arguments);
@@ -82,8 +82,7 @@ const std::string &FunctionName(int32_t number) {
 const std::vector<ArgumentInfo> &FunctionArguments(int32_t number) {
   static const std::vector<ArgumentInfo> none;
   const auto &entries = Functions().Entries;
-  return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Arguments
-                                                         : none;
+  return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Arguments : none;
 }
 
 const std::string &FunctionResult(int32_t number) {

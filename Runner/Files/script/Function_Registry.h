@@ -37,8 +37,8 @@ std::vector<ArgumentInfo> ParseArgumentList(std::string_view text);
 // fixed order at program start, so that numbers are the same in every run. `arguments`
 // names each argument with its kind ("x:real y:real"), which also gives the number of
 // arguments the function takes; `result` is the kind of what it returns ("none" for 0).
-void RegisterFunction(const std::string &name, FunctionRoutine routine,
-                      std::string_view arguments, std::string_view result);
+void RegisterFunction(const std::string &name, FunctionRoutine routine, std::string_view arguments,
+                      std::string_view result);
 // The number of the first function with exactly that name; -1 when there is none.
 int32_t LookUpFunction(std::string_view name);
 // The registered count of a function; -1 for a number outside the registry.
