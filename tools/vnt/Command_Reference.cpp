@@ -233,7 +233,7 @@ class Pages {
     for (int number = 0; number < ActionTableSize; ++number) {
       const std::string &name = ActionName(number);
       if (name.empty()) continue;
-      page << "| " << number << " | " << name << " | " << ArgumentList(ActionArguments(number))
+      page << "| " << number << " | " << name << " | " << ArgumentList(ActionArgumentList(number))
            << " | " << (ActionIsQuestion(number) ? "yes" : "–") << " | "
            << (ActionUsesAppliesTo(number) ? "yes" : "–") << " |\n";
     }

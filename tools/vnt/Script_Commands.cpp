@@ -66,7 +66,7 @@ std::string FormatValue(const RValue &value) {
 enum class ArgumentUse { Unused, Expression, Code, Text, Message };
 
 ArgumentUse UseOfArgument(int actionId, int index) {
-  const std::vector<ArgumentInfo> &arguments = ActionArguments(actionId);
+  const std::vector<ArgumentInfo> &arguments = ActionArgumentList(actionId);
   if (index < 0 || size_t(index) >= arguments.size()) return ArgumentUse::Unused;
   const std::string &kind = arguments[size_t(index)].Kind;
   if (kind == "literal") return ArgumentUse::Text;

@@ -153,7 +153,7 @@ const std::string &ActionName(int number) {
   return number >= 0 && number < ActionTableSize ? ActionTable()[size_t(number)].Name : none;
 }
 
-const std::vector<ArgumentInfo> &ActionArguments(int number) {
+const std::vector<ArgumentInfo> &ActionArgumentList(int number) {
   static const std::vector<ArgumentInfo> none;
   return number >= 0 && number < ActionTableSize ? ActionTable()[size_t(number)].Arguments : none;
 }

@@ -50,7 +50,7 @@ bool ActionIsQuestion(int number);
 bool ActionUsesAppliesTo(int number);
 // As registered; the empty name and no arguments for a number that has no action.
 const std::string &ActionName(int number);
-const std::vector<ArgumentInfo> &ActionArguments(int number);
+const std::vector<ArgumentInfo> &ActionArgumentList(int number);
 
 // Called for every event performed, nested ones included, before its actions run, with
 // the kind and the number under which it was found. For tracing a run.
