@@ -70,11 +70,11 @@ class Pages {
   std::map<std::string, std::string> Files;
   std::set<std::string> UnknownKinds;
 
-  // A kind as a link to its explanation, after checking that there is one.
+  // A kind, after checking that the index page explains it.
   std::string Kind(const std::string &kind) {
-    for (const auto &[name, meaning] : Kinds)
-      if (kind == name) return "[" + kind + "](index.md#kinds)";
-    UnknownKinds.insert(kind);
+    bool known = false;
+    for (const auto &[name, meaning] : Kinds) known = known || kind == name;
+    if (!known) UnknownKinds.insert(kind);
     return kind;
   }
 
