@@ -227,7 +227,9 @@ class Pages {
             "the action runs. A question decides whether the next action (or block) runs; its "
             "eighth argument set to `1` turns its answer around (NOT). An action that applies "
             "to others runs for the instance chosen by `AppliesTo` (-1 self, -2 other, or every "
-            "instance of an object); the rest always run for self. Ids not listed do nothing. "
+            "instance of an object); the rest always run for self. With `Relative` set, many "
+            "actions add the instance's own value (its position, speed, score, …) to their "
+            "arguments. Ids not listed do nothing. "
             "Kinds: [index.md](index.md#kinds).\n\n"
          << "| id | action | arguments | question | applies to others |\n|---|---|---|---|---|\n";
     for (int number = 0; number < ActionTableSize; ++number) {
