@@ -73,7 +73,7 @@ def run(command, cwd):
 
 
 def main():
-    vnt, page, work = sys.argv[1:4]
+    vnt, page, work = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     with open(page, encoding="utf-8") as f:
