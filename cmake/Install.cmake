@@ -27,7 +27,8 @@ install(FILES ${EXAMPLE_GAMES} DESTINATION ${CMAKE_INSTALL_DATADIR}/games/vantor
 # The pages keep the folders they link to each other through.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor)
 install(FILES docs/player.md docs/authoring.md docs/project-format.md docs/vnt-play.md
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor/docs)
+  docs/language.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor/docs)
+install(DIRECTORY docs/reference DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor/docs)
 install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantor/docs)
 
 # A desktop learns of a new file type and entry from its caches; a package's triggers

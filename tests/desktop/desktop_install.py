@@ -23,7 +23,9 @@ EXPECTED_FILES = [
     "usr/share/games/vantor/demo.vnt",
     "usr/share/doc/vantor/README.md", "usr/share/doc/vantor/docs/player.md",
     "usr/share/doc/vantor/docs/authoring.md", "usr/share/doc/vantor/docs/vnt-play.md",
-    "usr/share/doc/vantor/docs/project-format.md",
+    "usr/share/doc/vantor/docs/project-format.md", "usr/share/doc/vantor/docs/language.md",
+    "usr/share/doc/vantor/docs/reference/index.md",
+    "usr/share/doc/vantor/docs/reference/functions.md",
 ]
 GAME_TYPE = "application/x-vantor-game"
 

@@ -210,3 +210,17 @@ TEST_F(Events, CodeAndScriptActionsRunWithSelfAndArguments) {
 }
 
 }  // namespace
+
+// The reference pages and `vnt check` read the action table for what each action is and
+// which of its arguments it reads: every action of the library is described, no other
+// number is, and no description claims the eighth argument, a question's NOT flag.
+TEST(ActionLibrary, EveryActionAndOnlyTheLibrarysIsDescribed) {
+  RegisterActionLibrary();
+  for (int number = 0; number < ActionTableSize; ++number) {
+    bool library = number >= 1 && number <= 66;
+    EXPECT_EQ(!ActionName(number).empty(), library) << number;
+    EXPECT_LT(ActionArgumentList(number).size(), size_t(MaxActionArguments)) << number;
+    for (const ArgumentInfo &argument : ActionArgumentList(number))
+      EXPECT_TRUE(!argument.Name.empty() && !argument.Kind.empty()) << number;
+  }
+}

@@ -38,7 +38,8 @@ int ReadCommandLine(const char *command, const char *usage, const CommandArgumen
                     CommandLine &line) {
   std::string error;
   if (ParseCommandLine(arguments, valueOptions, line, error) && !line.Help) {
-    if (line.Operands.size() != 1) error = std::string("give exactly one ") + operand;
+    if (!operand && !line.Operands.empty()) error = "unexpected operand " + line.Operands[0];
+    if (operand && line.Operands.size() != 1) error = std::string("give exactly one ") + operand;
     for (const std::string &option : valueOptions)
       if (!line.Values.count(option) && error.empty()) error = "option " + option + " is missing";
   }

@@ -20,7 +20,8 @@ bool ParseCommandLine(const CommandArguments &arguments,
                       const std::vector<std::string> &valueOptions, CommandLine &line,
                       std::string &error);
 
-// The common start of a subcommand taking one operand (named `operand` in messages) and
+// The common start of a subcommand taking one operand (named `operand` in messages; none
+// when `operand` is null) and
 // the required options `valueOptions`: -1 when the command goes on with `line`, else the
 // exit status to end with at once (0 after printing `usage` for --help, 2 after
 // reporting a bad command line on standard error).

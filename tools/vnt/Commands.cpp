@@ -7,6 +7,7 @@ int RunCheck(const CommandArguments &arguments);
 int RunEval(const CommandArguments &arguments);
 int RunPlay(const CommandArguments &arguments);
 int RunStore(const CommandArguments &arguments);
+int RunReference(const CommandArguments &arguments);
 
 const std::vector<VntCommand> &VntCommands() {
   static const std::vector<VntCommand> commands = {
@@ -17,6 +18,8 @@ const std::vector<VntCommand> &VntCommands() {
       {"eval", "evaluate one expression", RunEval},
       {"play", "play a game without a window, deterministically", RunPlay},
       {"store", "look into and change the values games keep between runs", RunStore},
+      {"reference", "write the reference pages of functions, variables, events, actions",
+       RunReference},
   };
   return commands;
 }

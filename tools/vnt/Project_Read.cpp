@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "Project_Format.h"
+#include "Sound/Sound_Kind.h"
 #include "Support_Stream.h"
 
 namespace fs = std::filesystem;
@@ -176,7 +177,7 @@ class ProjectReader {
     SoundFields(sound, fields);
     const Json *file = fields.Take("file");
     bool hasFile = file && !file->is_null();
-    if (sound.Kind == -1) {
+    if (sound.Kind == SoundKindNoData) {
       if (hasFile) fields.Fail("file", "must be null: a sound of kind -1 holds no data");
       return;
     }

@@ -2,6 +2,7 @@
 
 #include "Png_File.h"
 #include "Project_Format.h"
+#include "Sound/Sound_Kind.h"
 #include "Support_Stream.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ class ProjectWriter {
   Json Sound(const CSound &sound, const std::string &name) {
     Json json = NamedJson(name);
     SoundFields(sound, JsonFieldWriter{json});
-    if (sound.Kind == -1) {
+    if (sound.Kind == SoundKindNoData) {
       json["file"] = nullptr;
     } else {
       std::string path = "sounds/" + names_["sounds"].Make(name, SoundExtension(sound.FileType));

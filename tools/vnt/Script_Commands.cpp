@@ -8,6 +8,7 @@
 #include "Runner_Load.h"
 #include "Runner_Register.h"
 #include "platform/headless/Headless_Platform.h"
+#include "runtime/Event_Main.h"
 #include "runtime/Event_Name.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
@@ -59,47 +60,19 @@ std::string FormatValue(const RValue &value) {
   return buffer;
 }
 
-// How the action library reads the arguments of an action: which are expressions it
-// evaluates, which are code, which are texts it takes as they are, and which are message
-// texts (evaluated only when they start with a quote). Unused arguments are never read.
+// How the action library reads an argument, by the kind its action registered: texts it
+// takes as they are, message texts (evaluated only when they start with a quote), code, and
+// expressions it evaluates. Arguments an action does not list are never read.
 enum class ArgumentUse { Unused, Expression, Code, Text, Message };
 
 ArgumentUse UseOfArgument(int actionId, int index) {
-  struct Uses {
-    int Action;
-    const char *Arguments;  // per argument: e expression, c code, t text, m message, - unused
-  };
-  static const Uses table[] = {
-      {1, "te"},    {2, ""},         {3, ""},      {4, "ee"},    {5, "ee"},  {6, "et"},
-      {7, "e"},     {8, "e"},        {9, "ee"},    {10, "e"},    {11, "ee"}, {12, "ee"},
-      {13, "eee"},  {14, ""},        {15, "ee"},   {16, "ee"},   {17, "ee"}, {18, "m"},
-      {19, "e"},    {20, ""},        {21, "ee"},   {22, ""},     {23, "ee"}, {24, ""},
-      {25, "eee"},  {26, "eee"},     {27, "eee"},  {28, "eee"},  {29, "m"},  {30, "e"},
-      {31, ""},     {32, ""},        {33, ""},     {34, "c"},    {35, "c"},  {36, "eeee"},
-      {37, "mee"},  {38, "teeeeee"}, {39, "e"},    {40, "ee"},   {41, "e"},  {42, "e"},
-      {43, "eeee"}, {44, "eeee"},    {45, "eeee"}, {46, "eeee"}, {47, "e"},  {48, "e"},
-      {49, ""},     {50, "eee"},     {51, "ee"},   {52, "e"},    {53, "e"},  {54, "eeee"},
-      {55, "e"},    {56, "e"},       {57, "t"},    {58, "t"},    {59, "e"},  {60, ""},
-      {61, ""},     {62, "e"},       {63, "e"},    {64, "ee"},   {65, ""},   {66, ""},
-  };
-  for (const Uses &uses : table) {
-    if (uses.Action != actionId) continue;
-    std::string_view arguments = uses.Arguments;
-    if (index < 0 || size_t(index) >= arguments.size()) return ArgumentUse::Unused;
-    switch (arguments[size_t(index)]) {
-      case 'e':
-        return ArgumentUse::Expression;
-      case 'c':
-        return ArgumentUse::Code;
-      case 't':
-        return ArgumentUse::Text;
-      case 'm':
-        return ArgumentUse::Message;
-      default:
-        return ArgumentUse::Unused;
-    }
-  }
-  return ArgumentUse::Unused;
+  const std::vector<ArgumentInfo> &arguments = ActionArgumentList(actionId);
+  if (index < 0 || size_t(index) >= arguments.size()) return ArgumentUse::Unused;
+  const std::string &kind = arguments[size_t(index)].Kind;
+  if (kind == "literal") return ArgumentUse::Text;
+  if (kind == "message") return ArgumentUse::Message;
+  if (kind == "code" || kind == "variable") return ArgumentUse::Code;
+  return ArgumentUse::Expression;
 }
 
 struct Checker {

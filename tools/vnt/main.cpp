@@ -12,7 +12,7 @@ namespace {
 void PrintUsage(FILE *to) {
   std::fprintf(to, "usage: vnt COMMAND [OPTIONS] ...\n\nCommands:\n");
   for (const VntCommand &command : VntCommands())
-    std::fprintf(to, "  %-6s %s\n", command.Name, command.Summary);
+    std::fprintf(to, "  %-9s %s\n", command.Name, command.Summary);
   std::fprintf(to,
                "\n'vnt COMMAND --help' explains a command; 'vnt --version' prints the version.\n");
 }

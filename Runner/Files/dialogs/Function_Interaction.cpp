@@ -260,35 +260,37 @@ FUNCTION(KeyboardWaitFunction) {
 }  // namespace
 
 void RegisterInteractionFunctions() {
-  RegisterFunction("show_image", ShowImageFunction, 3);
-  RegisterFunction("show_video", ShowVideoFunction, 3);
-  RegisterFunction("show_text", ShowTextFunction, 4);
-  RegisterFunction("show_info", ShowInfoFunction, 0);
-  RegisterFunction("highscore_show", HighscoreShowFunction, 1);
-  RegisterFunction("highscore_clear", HighscoreClearFunction, 0);
-  RegisterFunction("highscore_add", HighscoreAddFunction, 2);
-  RegisterFunction("highscore_value", HighscoreValueFunction, 1);
-  RegisterFunction("highscore_name", HighscoreNameFunction, 1);
-  RegisterFunction("show_message", ShowMessageFunction, 1);
-  RegisterFunction("show_question", ShowQuestionFunction, 1);
-  RegisterFunction("show_menu", ShowMenuFunction, 2);
-  RegisterFunction("get_integer", GetIntegerFunction, 2);
-  RegisterFunction("get_string", GetStringFunction, 2);
-  RegisterFunction("get_color", GetColorFunction, 1);
-  RegisterFunction("get_open_filename", GetOpenFilenameFunction, 2);
-  RegisterFunction("get_save_filename", GetSaveFilenameFunction, 2);
-  RegisterFunction("keyboard_check", KeyboardCheckFunction, 1);
-  RegisterFunction("keyboard_check_direct", KeyboardCheckDirectFunction, 1);
-  RegisterFunction("mouse_check_button", MouseCheckButtonFunction, 1);
-  RegisterFunction("joystick_exists", JoystickExistsFunction, 1);
-  RegisterFunction("joystick_direction", JoystickDirectionFunction, 1);
-  RegisterFunction("joystick_check_button", JoystickCheckButtonFunction, 2);
-  RegisterFunction("joystick_xpos", JoystickXposFunction, 1);
-  RegisterFunction("joystick_ypos", JoystickYposFunction, 1);
-  RegisterFunction("joystick_zpos", JoystickZposFunction, 1);
-  RegisterFunction("keyboard_clear", KeyboardClearFunction, 1);
-  RegisterFunction("mouse_clear", MouseClearFunction, 1);
-  RegisterFunction("io_clear", IoClearFunction, 0);
-  RegisterFunction("io_handle", IoHandleFunction, 0);
-  RegisterFunction("keyboard_wait", KeyboardWaitFunction, 0);
+  RegisterFunction("show_image", ShowImageFunction, "fname:text full:flag delay:integer", "none");
+  RegisterFunction("show_video", ShowVideoFunction, "fname:text full:flag loop:flag", "none");
+  RegisterFunction("show_text", ShowTextFunction,
+                   "fname:text full:flag backcol:color delay:integer", "none");
+  RegisterFunction("show_info", ShowInfoFunction, "", "none");
+  RegisterFunction("highscore_show", HighscoreShowFunction, "score:integer", "none");
+  RegisterFunction("highscore_clear", HighscoreClearFunction, "", "none");
+  RegisterFunction("highscore_add", HighscoreAddFunction, "name:text score:integer", "none");
+  RegisterFunction("highscore_value", HighscoreValueFunction, "place:integer", "integer");
+  RegisterFunction("highscore_name", HighscoreNameFunction, "place:integer", "text");
+  RegisterFunction("show_message", ShowMessageFunction, "str:text", "none");
+  RegisterFunction("show_question", ShowQuestionFunction, "str:text", "flag");
+  RegisterFunction("show_menu", ShowMenuFunction, "items:text default:integer", "integer");
+  RegisterFunction("get_integer", GetIntegerFunction, "prompt:text default:integer", "integer");
+  RegisterFunction("get_string", GetStringFunction, "prompt:text default:text", "text");
+  RegisterFunction("get_color", GetColorFunction, "default:color", "color");
+  RegisterFunction("get_open_filename", GetOpenFilenameFunction, "filter:text fname:text", "text");
+  RegisterFunction("get_save_filename", GetSaveFilenameFunction, "filter:text fname:text", "text");
+  RegisterFunction("keyboard_check", KeyboardCheckFunction, "key:key", "flag");
+  RegisterFunction("keyboard_check_direct", KeyboardCheckDirectFunction, "key:key", "flag");
+  RegisterFunction("mouse_check_button", MouseCheckButtonFunction, "button:integer", "flag");
+  RegisterFunction("joystick_exists", JoystickExistsFunction, "id:integer", "flag");
+  RegisterFunction("joystick_direction", JoystickDirectionFunction, "id:integer", "key");
+  RegisterFunction("joystick_check_button", JoystickCheckButtonFunction,
+                   "id:integer button:integer", "flag");
+  RegisterFunction("joystick_xpos", JoystickXposFunction, "id:integer", "real");
+  RegisterFunction("joystick_ypos", JoystickYposFunction, "id:integer", "real");
+  RegisterFunction("joystick_zpos", JoystickZposFunction, "id:integer", "real");
+  RegisterFunction("keyboard_clear", KeyboardClearFunction, "key:key", "none");
+  RegisterFunction("mouse_clear", MouseClearFunction, "button:integer", "none");
+  RegisterFunction("io_clear", IoClearFunction, "", "none");
+  RegisterFunction("io_handle", IoHandleFunction, "", "none");
+  RegisterFunction("keyboard_wait", KeyboardWaitFunction, "", "none");
 }

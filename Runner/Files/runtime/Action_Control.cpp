@@ -90,14 +90,20 @@ bool MouseQuestion(CInstance *self, CInstance *other, const CAction &action) {
 }  // namespace
 
 void RegisterQuestionActions() {
-  RegisterAction(25, true, true, FreeQuestion);
-  RegisterAction(28, true, true, CollisionQuestion);
-  RegisterAction(27, true, true, MeetingQuestion);
-  RegisterAction(26, true, false, CountQuestion);
-  RegisterAction(30, true, true, ExpressionQuestion);
-  RegisterAction(64, true, true, SnappedQuestion);
-  RegisterAction(55, true, false, DieQuestion);
-  RegisterAction(29, true, false, AskQuestionAction);
-  RegisterAction(56, true, false, SoundQuestion);
-  RegisterAction(63, true, false, MouseQuestion);
+  RegisterAction(25, true, true, FreeQuestion, "If a position is free",
+                 "x:real y:real which:integer");
+  RegisterAction(28, true, true, CollisionQuestion, "If there is a collision at a position",
+                 "x:real y:real which:integer");
+  RegisterAction(27, true, true, MeetingQuestion, "If there is an object at a position",
+                 "object:object x:real y:real");
+  RegisterAction(26, true, false, CountQuestion, "If the number of instances is a value",
+                 "object:object number:integer operation:integer");
+  RegisterAction(30, true, true, ExpressionQuestion, "If an expression is true", "expression:real");
+  RegisterAction(64, true, true, SnappedQuestion, "If the instance is aligned with a grid",
+                 "hsnap:real vsnap:real");
+  RegisterAction(55, true, false, DieQuestion, "Throw a die", "sides:real");
+  RegisterAction(29, true, false, AskQuestionAction, "If the player answers yes",
+                 "question:message");
+  RegisterAction(56, true, false, SoundQuestion, "If a sound is playing", "sound:sound");
+  RegisterAction(63, true, false, MouseQuestion, "If a mouse button is down", "button:integer");
 }

@@ -97,13 +97,20 @@ bool PenColorAction(CInstance *self, CInstance *other, const CAction &action) {
 }  // namespace
 
 void RegisterDrawingActions() {
-  RegisterAction(36, false, true, DrawSpriteAction);
-  RegisterAction(54, false, false, DrawBackgroundAction);
-  RegisterAction(37, false, true, DrawTextAction);
-  RegisterAction(38, false, false, SetFontAction);
-  RegisterAction(44, false, true, BoxAction<DrawRectangle>);
-  RegisterAction(45, false, true, BoxAction<DrawEllipse>);
-  RegisterAction(46, false, true, BoxAction<DrawLine>);
-  RegisterAction(47, false, false, BrushColorAction);
-  RegisterAction(48, false, false, PenColorAction);
+  RegisterAction(36, false, true, DrawSpriteAction, "Draw an image of a sprite",
+                 "sprite:sprite x:real y:real image:integer");
+  RegisterAction(54, false, false, DrawBackgroundAction, "Draw a background",
+                 "background:background x:real y:real tiled:flag");
+  RegisterAction(37, false, true, DrawTextAction, "Draw a text", "text:message x:real y:real");
+  RegisterAction(
+      38, false, false, SetFontAction, "Set the font",
+      "name:literal size:integer color:color bold:flag italic:flag underline:flag strikeout:flag");
+  RegisterAction(44, false, true, BoxAction<DrawRectangle>, "Draw a rectangle",
+                 "x1:real y1:real x2:real y2:real");
+  RegisterAction(45, false, true, BoxAction<DrawEllipse>, "Draw an ellipse",
+                 "x1:real y1:real x2:real y2:real");
+  RegisterAction(46, false, true, BoxAction<DrawLine>, "Draw a line",
+                 "x1:real y1:real x2:real y2:real");
+  RegisterAction(47, false, false, BrushColorAction, "Set the fill color", "color:color");
+  RegisterAction(48, false, false, PenColorAction, "Set the line color", "color:color");
 }

@@ -155,25 +155,30 @@ bool StopSoundAction(CInstance *self, CInstance *other, const CAction &action) {
 }  // namespace
 
 void RegisterInstanceAndGameActions() {
-  RegisterAction(13, false, true, CreateAction);
-  RegisterAction(14, false, true, DestroyAction);
-  RegisterAction(15, false, true, ChangeAction);
-  RegisterAction(16, false, true, DestroyAtPointAction);
-  RegisterAction(51, false, true, SpriteAction);
-  RegisterAction(12, false, true, AlarmAction);
-  RegisterAction(21, false, false, GotoRoomAction);
-  RegisterAction(41, false, false, PreviousRoomAction);
-  RegisterAction(42, false, false, NextRoomAction);
-  RegisterAction(53, false, false, RestartRoomAction);
-  RegisterAction(57, false, false, SaveAction);
-  RegisterAction(58, false, false, LoadAction);
-  RegisterAction(23, false, false, SleepAction);
-  RegisterAction(19, false, false, ScoreAction);
-  RegisterAction(52, false, false, LivesAction);
-  RegisterAction(20, false, false, HighscoreAction);
-  RegisterAction(18, false, false, MessageAction);
-  RegisterAction(61, false, false, GameInformationAction);
-  RegisterAction(62, false, false, ScreenModeAction);
-  RegisterAction(17, false, false, PlaySoundAction);
-  RegisterAction(39, false, false, StopSoundAction);
+  RegisterAction(13, false, true, CreateAction, "Create an instance",
+                 "object:object x:real y:real");
+  RegisterAction(14, false, true, DestroyAction, "Destroy the instance", "");
+  RegisterAction(15, false, true, ChangeAction, "Change the instance",
+                 "object:object perform:flag");
+  RegisterAction(16, false, true, DestroyAtPointAction, "Destroy the instances at a position",
+                 "x:real y:real");
+  RegisterAction(51, false, true, SpriteAction, "Change the sprite", "sprite:sprite scale:real");
+  RegisterAction(12, false, true, AlarmAction, "Set an alarm", "steps:integer alarm:integer");
+  RegisterAction(21, false, false, GotoRoomAction, "Go to a room", "room:room transition:integer");
+  RegisterAction(41, false, false, PreviousRoomAction, "Go to the previous room",
+                 "transition:integer");
+  RegisterAction(42, false, false, NextRoomAction, "Go to the next room", "transition:integer");
+  RegisterAction(53, false, false, RestartRoomAction, "Restart the current room",
+                 "transition:integer");
+  RegisterAction(57, false, false, SaveAction, "Save the game", "file:literal");
+  RegisterAction(58, false, false, LoadAction, "Load the game", "file:literal");
+  RegisterAction(23, false, false, SleepAction, "Sleep", "milliseconds:integer redraw:flag");
+  RegisterAction(19, false, false, ScoreAction, "Set the score", "score:integer");
+  RegisterAction(52, false, false, LivesAction, "Set the lives", "lives:integer");
+  RegisterAction(20, false, false, HighscoreAction, "Show the high-score table", "");
+  RegisterAction(18, false, false, MessageAction, "Show a message", "message:message");
+  RegisterAction(61, false, false, GameInformationAction, "Show the game information", "");
+  RegisterAction(62, false, false, ScreenModeAction, "Switch the screen mode", "mode:integer");
+  RegisterAction(17, false, false, PlaySoundAction, "Play a sound", "sound:sound loop:flag");
+  RegisterAction(39, false, false, StopSoundAction, "Stop a sound", "sound:sound");
 }

@@ -111,18 +111,22 @@ bool Bounce(CInstance *self, CInstance *other, const CAction &action) {
 }  // namespace
 
 void RegisterMotionActions() {
-  RegisterAction(1, false, true, StartMoving);
-  RegisterAction(11, false, true, SetMotion);
-  RegisterAction(50, false, true, MoveToPoint);
-  RegisterAction(7, false, true, SetHorizontalSpeed);
-  RegisterAction(8, false, true, SetVerticalSpeed);
-  RegisterAction(2, false, true, ReverseHorizontal);
-  RegisterAction(3, false, true, ReverseVertical);
-  RegisterAction(9, false, true, SetGravity);
-  RegisterAction(10, false, true, SetFriction);
-  RegisterAction(4, false, true, JumpToPosition);
-  RegisterAction(49, false, true, JumpToStart);
-  RegisterAction(5, false, true, JumpToRandom);
-  RegisterAction(40, false, true, SnapToGrid);
-  RegisterAction(6, false, true, Bounce);
+  RegisterAction(1, false, true, StartMoving, "Start moving in a direction",
+                 "directions:literal speed:real");
+  RegisterAction(11, false, true, SetMotion, "Set the direction and speed of motion",
+                 "direction:real speed:real");
+  RegisterAction(50, false, true, MoveToPoint, "Move towards a point", "x:real y:real speed:real");
+  RegisterAction(7, false, true, SetHorizontalSpeed, "Set the horizontal speed", "hspeed:real");
+  RegisterAction(8, false, true, SetVerticalSpeed, "Set the vertical speed", "vspeed:real");
+  RegisterAction(2, false, true, ReverseHorizontal, "Reverse the horizontal direction", "");
+  RegisterAction(3, false, true, ReverseVertical, "Reverse the vertical direction", "");
+  RegisterAction(9, false, true, SetGravity, "Set the gravity", "direction:real gravity:real");
+  RegisterAction(10, false, true, SetFriction, "Set the friction", "friction:real");
+  RegisterAction(4, false, true, JumpToPosition, "Jump to a position", "x:real y:real");
+  RegisterAction(49, false, true, JumpToStart, "Jump to the start position", "");
+  RegisterAction(5, false, true, JumpToRandom, "Jump to a random position",
+                 "hsnap:real vsnap:real");
+  RegisterAction(40, false, true, SnapToGrid, "Snap to the grid", "hsnap:real vsnap:real");
+  RegisterAction(6, false, true, Bounce, "Bounce against instances",
+                 "precise:flag against:literal");
 }

@@ -52,18 +52,20 @@ void RegisterActionLibrary() {
   ResetActionTable();
   // Exit, blocks and "does nothing" keep the default routine; the interpreter steers by
   // their numbers. Else and repeat control the statement after them.
-  RegisterAction(24, false, false, nullptr);
-  RegisterAction(31, true, false, nullptr);
-  RegisterAction(32, false, false, nullptr);
-  RegisterAction(33, false, false, nullptr);
-  RegisterAction(59, true, false, nullptr);
-  RegisterAction(66, false, false, nullptr);
-  RegisterAction(34, false, true, RunArgumentCode);
-  RegisterAction(35, false, true, RunArgumentCode);
-  RegisterAction(43, false, true, ExecuteScript);
-  RegisterAction(65, false, false, InheritedEvent);
-  RegisterAction(22, false, false, EndTheGame);
-  RegisterAction(60, false, false, RestartTheGame);
+  RegisterAction(24, false, false, nullptr, "Exit the event", "");
+  RegisterAction(31, true, false, nullptr, "Else", "");
+  RegisterAction(32, false, false, nullptr, "Start of a block", "");
+  RegisterAction(33, false, false, nullptr, "End of a block", "");
+  RegisterAction(59, true, false, nullptr, "Repeat the next action", "count:integer");
+  RegisterAction(66, false, false, nullptr, "Do nothing", "");
+  RegisterAction(34, false, true, RunArgumentCode, "Execute a piece of code", "code:code");
+  RegisterAction(35, false, true, RunArgumentCode, "Set a variable",
+                 "variable:variable value:value");
+  RegisterAction(43, false, true, ExecuteScript, "Execute a script",
+                 "script:script argument0:value argument1:value argument2:value");
+  RegisterAction(65, false, false, InheritedEvent, "Perform the parent's event", "");
+  RegisterAction(22, false, false, EndTheGame, "End the game", "");
+  RegisterAction(60, false, false, RestartTheGame, "Restart the game", "");
   RegisterMotionActions();
   RegisterInstanceAndGameActions();
   RegisterQuestionActions();

@@ -29,6 +29,8 @@ struct ActionEntry {
   bool Question = false;
   bool UsesAppliesTo = false;
   ActionRoutine Routine = DefaultAction;
+  std::string Name;
+  std::vector<ArgumentInfo> Arguments;
 };
 
 std::array<ActionEntry, ActionTableSize> &ActionTable() {
@@ -136,12 +138,24 @@ void ResetActionTable() {
   ActionTable().fill(ActionEntry());
 }
 
-void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine routine) {
+void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine routine,
+                    const char *name, const char *arguments) {
   if (number < 0 || number >= ActionTableSize) {
     ShowMessage("Internal Error: Adding undefined action function.");
     return;
   }
-  ActionTable()[size_t(number)] = {question, usesAppliesTo, routine ? routine : DefaultAction};
+  ActionTable()[size_t(number)] = {question, usesAppliesTo, routine ? routine : DefaultAction, name,
+                                   ParseArgumentList(arguments)};
+}
+
+const std::string &ActionName(int number) {
+  static const std::string none;
+  return number >= 0 && number < ActionTableSize ? ActionTable()[size_t(number)].Name : none;
+}
+
+const std::vector<ArgumentInfo> &ActionArgumentList(int number) {
+  static const std::vector<ArgumentInfo> none;
+  return number >= 0 && number < ActionTableSize ? ActionTable()[size_t(number)].Arguments : none;
 }
 
 bool ActionIsQuestion(int number) {

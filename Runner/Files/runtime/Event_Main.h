@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "script/Function_Registry.h"
 
 class CAction;
 class CInstance;
@@ -37,10 +41,16 @@ constexpr int ActionTableSize = 201;
 // Every entry back to a plain action that does nothing.
 void ResetActionTable();
 // Shows "Internal Error: Adding undefined action function." for a number outside 0..200.
-void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine routine);
+// `name` and `arguments` ("x:real y:real", as for functions) tell authors what the action
+// does with which of its stored arguments; `vnt check` reads the kinds too.
+void RegisterAction(int number, bool question, bool usesAppliesTo, ActionRoutine routine,
+                    const char *name = "", const char *arguments = "");
 // How the interpreter treats an action number; false for numbers outside the table.
 bool ActionIsQuestion(int number);
 bool ActionUsesAppliesTo(int number);
+// As registered; the empty name and no arguments for a number that has no action.
+const std::string &ActionName(int number);
+const std::vector<ArgumentInfo> &ActionArgumentList(int number);
 
 // Called for every event performed, nested ones included, before its actions run, with
 // the kind and the number under which it was found. For tracing a run.

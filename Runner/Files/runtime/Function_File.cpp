@@ -347,27 +347,29 @@ void ResetFileState() {
 }
 
 void RegisterFileFunctions() {
-  RegisterFunction("file_open_read", FileOpenReadFunction, 1);
-  RegisterFunction("file_open_write", FileOpenWriteFunction, 1);
-  RegisterFunction("file_close", FileCloseFunction, 0);
-  RegisterFunction("file_read_string", FileReadStringFunction, 0);
-  RegisterFunction("file_read_real", FileReadRealFunction, 0);
-  RegisterFunction("file_readln", FileReadlnFunction, 0);
-  RegisterFunction("file_eof", FileEofFunction, 0);
-  RegisterFunction("file_write_string", FileWriteStringFunction, 1);
-  RegisterFunction("file_write_real", FileWriteRealFunction, 1);
-  RegisterFunction("file_writeln", FileWritelnFunction, 0);
-  RegisterFunction("file_exists", FileExistsFunction, 1);
-  RegisterFunction("file_delete", FileDeleteFunction, 1);
-  RegisterFunction("file_rename", FileRenameFunction, 2);
-  RegisterFunction("file_copy", FileCopyFunction, 2);
-  RegisterFunction("registry_write_string", RegistryWriteStringFunction, 2);
-  RegisterFunction("registry_write_real", RegistryWriteRealFunction, 2);
-  RegisterFunction("registry_read_string", RegistryReadStringFunction, 1);
-  RegisterFunction("registry_read_real", RegistryReadRealFunction, 1);
-  RegisterFunction("registry_exists", RegistryExistsFunction, 1);
-  RegisterFunction("execute_program", ExecuteProgramFunction, 3);
-  RegisterFunction("execute_shell", ExecuteShellFunction, 2);
+  RegisterFunction("file_open_read", FileOpenReadFunction, "name:text", "none");
+  RegisterFunction("file_open_write", FileOpenWriteFunction, "name:text", "none");
+  RegisterFunction("file_close", FileCloseFunction, "", "none");
+  RegisterFunction("file_read_string", FileReadStringFunction, "", "text");
+  RegisterFunction("file_read_real", FileReadRealFunction, "", "real");
+  RegisterFunction("file_readln", FileReadlnFunction, "", "none");
+  RegisterFunction("file_eof", FileEofFunction, "", "flag");
+  RegisterFunction("file_write_string", FileWriteStringFunction, "str:text", "none");
+  RegisterFunction("file_write_real", FileWriteRealFunction, "x:real", "none");
+  RegisterFunction("file_writeln", FileWritelnFunction, "", "none");
+  RegisterFunction("file_exists", FileExistsFunction, "name:text", "flag");
+  RegisterFunction("file_delete", FileDeleteFunction, "name:text", "none");
+  RegisterFunction("file_rename", FileRenameFunction, "old:text new:text", "none");
+  RegisterFunction("file_copy", FileCopyFunction, "source:text target:text", "none");
+  RegisterFunction("registry_write_string", RegistryWriteStringFunction, "name:text str:text",
+                   "none");
+  RegisterFunction("registry_write_real", RegistryWriteRealFunction, "name:text x:real", "none");
+  RegisterFunction("registry_read_string", RegistryReadStringFunction, "name:text", "text");
+  RegisterFunction("registry_read_real", RegistryReadRealFunction, "name:text", "real");
+  RegisterFunction("registry_exists", RegistryExistsFunction, "name:text", "flag");
+  RegisterFunction("execute_program", ExecuteProgramFunction,
+                   "program:text arguments:text wait:flag", "none");
+  RegisterFunction("execute_shell", ExecuteShellFunction, "file:text arguments:text", "none");
 }
 
 std::string GameStoreKey() {

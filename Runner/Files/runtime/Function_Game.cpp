@@ -245,56 +245,61 @@ GAME_FUNCTION(SoundFrequencyFunction) {
 }  // namespace
 
 void RegisterGameFunctions() {
-  RegisterFunction("place_free", PlaceFreeFunction, 2);
-  RegisterFunction("place_empty", PlaceEmptyFunction, 2);
-  RegisterFunction("place_meeting", PlaceMeetingFunction, 3);
-  RegisterFunction("place_snapped", PlaceSnappedFunction, 2);
-  RegisterFunction("move_random", MoveRandomFunction, 2);
-  RegisterFunction("move_snap", MoveSnapFunction, 2);
-  RegisterFunction("move_towards_point", MoveTowardsPointFunction, 3);
-  RegisterFunction("move_contact", MoveContactFunction, 1);
-  RegisterFunction("move_bounce", MoveBounceFunction, 1);
-  RegisterFunction("move_bounce_solid", MoveBounceFunction, 1);
-  RegisterFunction("move_bounce_all", MoveBounceAllFunction, 1);
-  RegisterFunction("motion_set", MotionSetFunction, 2);
-  RegisterFunction("motion_add", MotionAddFunction, 2);
-  RegisterFunction("distance_to_point", DistanceToPointFunction, 2);
-  RegisterFunction("distance_to_object", DistanceToObjectFunction, 1);
+  RegisterFunction("place_free", PlaceFreeFunction, "x:real y:real", "flag");
+  RegisterFunction("place_empty", PlaceEmptyFunction, "x:real y:real", "flag");
+  RegisterFunction("place_meeting", PlaceMeetingFunction, "x:real y:real obj:object", "flag");
+  RegisterFunction("place_snapped", PlaceSnappedFunction, "hsnap:real vsnap:real", "flag");
+  RegisterFunction("move_random", MoveRandomFunction, "hsnap:real vsnap:real", "none");
+  RegisterFunction("move_snap", MoveSnapFunction, "hsnap:real vsnap:real", "none");
+  RegisterFunction("move_towards_point", MoveTowardsPointFunction, "x:real y:real sp:real", "none");
+  RegisterFunction("move_contact", MoveContactFunction, "dir:real", "none");
+  RegisterFunction("move_bounce", MoveBounceFunction, "adv:flag", "none");
+  RegisterFunction("move_bounce_solid", MoveBounceFunction, "adv:flag", "none");
+  RegisterFunction("move_bounce_all", MoveBounceAllFunction, "adv:flag", "none");
+  RegisterFunction("motion_set", MotionSetFunction, "dir:real speed:real", "none");
+  RegisterFunction("motion_add", MotionAddFunction, "dir:real speed:real", "none");
+  RegisterFunction("distance_to_point", DistanceToPointFunction, "x:real y:real", "real");
+  RegisterFunction("distance_to_object", DistanceToObjectFunction, "obj:object", "real");
 
-  RegisterFunction("instance_find", InstanceFindFunction, 2);
-  RegisterFunction("instance_exists", InstanceExistsFunction, 1);
-  RegisterFunction("instance_number", InstanceNumberFunction, 1);
-  RegisterFunction("instance_position", InstancePositionFunction, 3);
-  RegisterFunction("instance_nearest", InstanceNearestFunction, 3);
-  RegisterFunction("instance_furthest", InstanceFurthestFunction, 3);
-  RegisterFunction("instance_place", InstancePlaceFunction, 3);
-  RegisterFunction("instance_create", InstanceCreateFunction, 3);
-  RegisterFunction("instance_change", InstanceChangeFunction, 2);
-  RegisterFunction("instance_destroy", InstanceDestroyFunction, 0);
-  RegisterFunction("instance_sprite", InstanceSpriteFunction, 1);
-  RegisterFunction("position_empty", PositionEmptyFunction, 2);
-  RegisterFunction("position_meeting", PositionMeetingFunction, 3);
-  RegisterFunction("position_destroy", PositionDestroyFunction, 2);
-  RegisterFunction("position_change", PositionChangeFunction, 4);
+  RegisterFunction("instance_find", InstanceFindFunction, "obj:object n:integer", "instance");
+  RegisterFunction("instance_exists", InstanceExistsFunction, "obj:object", "flag");
+  RegisterFunction("instance_number", InstanceNumberFunction, "obj:object", "integer");
+  RegisterFunction("instance_position", InstancePositionFunction, "x:real y:real obj:object",
+                   "instance");
+  RegisterFunction("instance_nearest", InstanceNearestFunction, "x:real y:real obj:object",
+                   "instance");
+  RegisterFunction("instance_furthest", InstanceFurthestFunction, "x:real y:real obj:object",
+                   "instance");
+  RegisterFunction("instance_place", InstancePlaceFunction, "x:real y:real obj:object", "instance");
+  RegisterFunction("instance_create", InstanceCreateFunction, "x:real y:real obj:object",
+                   "instance");
+  RegisterFunction("instance_change", InstanceChangeFunction, "obj:object perf:flag", "none");
+  RegisterFunction("instance_destroy", InstanceDestroyFunction, "", "none");
+  RegisterFunction("instance_sprite", InstanceSpriteFunction, "spr:sprite", "none");
+  RegisterFunction("position_empty", PositionEmptyFunction, "x:real y:real", "flag");
+  RegisterFunction("position_meeting", PositionMeetingFunction, "x:real y:real obj:object", "flag");
+  RegisterFunction("position_destroy", PositionDestroyFunction, "x:real y:real", "none");
+  RegisterFunction("position_change", PositionChangeFunction, "x:real y:real obj:object perf:flag",
+                   "none");
 
-  RegisterFunction("room_goto", RoomGotoFunction, 1);
-  RegisterFunction("room_goto_previous", RoomGotoPreviousFunction, 0);
-  RegisterFunction("room_goto_next", RoomGotoNextFunction, 0);
-  RegisterFunction("room_previous", RoomPreviousFunction, 1);
-  RegisterFunction("room_next", RoomNextFunction, 1);
-  RegisterFunction("room_resart", RoomRestartFunction, 0);
-  RegisterFunction("game_end", GameEndFunction, 0);
-  RegisterFunction("game_restart", GameRestartFunction, 0);
-  RegisterFunction("game_load", GameLoadFunction, 1);
-  RegisterFunction("game_save", GameSaveFunction, 1);
+  RegisterFunction("room_goto", RoomGotoFunction, "numb:room", "none");
+  RegisterFunction("room_goto_previous", RoomGotoPreviousFunction, "", "none");
+  RegisterFunction("room_goto_next", RoomGotoNextFunction, "", "none");
+  RegisterFunction("room_previous", RoomPreviousFunction, "numb:room", "room");
+  RegisterFunction("room_next", RoomNextFunction, "numb:room", "room");
+  RegisterFunction("room_resart", RoomRestartFunction, "", "none");
+  RegisterFunction("game_end", GameEndFunction, "", "none");
+  RegisterFunction("game_restart", GameRestartFunction, "", "none");
+  RegisterFunction("game_load", GameLoadFunction, "fname:text", "none");
+  RegisterFunction("game_save", GameSaveFunction, "fname:text", "none");
 
-  RegisterFunction("sound_isplaying", SoundIsPlayingFunction, 1);
-  RegisterFunction("sound_play", SoundPlayFunction, 1);
-  RegisterFunction("sound_loop", SoundLoopFunction, 1);
-  RegisterFunction("sound_stop", SoundStopFunction, 1);
-  RegisterFunction("sound_pan", SoundPanFunction, 2);
-  RegisterFunction("sound_volume", SoundVolumeFunction, 2);
-  RegisterFunction("sound_frequency", SoundFrequencyFunction, 2);
+  RegisterFunction("sound_isplaying", SoundIsPlayingFunction, "snd:sound", "flag");
+  RegisterFunction("sound_play", SoundPlayFunction, "snd:sound", "none");
+  RegisterFunction("sound_loop", SoundLoopFunction, "snd:sound", "none");
+  RegisterFunction("sound_stop", SoundStopFunction, "snd:sound", "none");
+  RegisterFunction("sound_pan", SoundPanFunction, "snd:sound value:real", "none");
+  RegisterFunction("sound_volume", SoundVolumeFunction, "snd:sound value:real", "none");
+  RegisterFunction("sound_frequency", SoundFrequencyFunction, "snd:sound value:real", "none");
   // Registered last, after the sounds.
-  RegisterFunction("sleep", SleepFunction, 1);
+  RegisterFunction("sleep", SleepFunction, "millisec:integer", "none");
 }

@@ -157,34 +157,52 @@ GAME_FUNCTION(ScreenSavePartFunction) {
 }  // namespace
 
 void RegisterGraphicsFunctions() {
-  RegisterFunction("screen_redraw", ScreenRedrawFunction, 0);
-  RegisterFunction("screen_refresh", ScreenRefreshFunction, 0);
-  RegisterFunction("make_color", MakeColorFunction, 3);
-  RegisterFunction("draw_sprite", DrawSpriteFunction, 4);
-  RegisterFunction("draw_sprite_scaled", DrawSpriteScaledFunction, 5);
-  RegisterFunction("draw_sprite_stretched", DrawSpriteStretchedFunction, 6);
-  RegisterFunction("draw_sprite_transparent", DrawSpriteTransparentFunction, 6);
-  RegisterFunction("draw_background", DrawBackgroundFunction, 3);
-  RegisterFunction("draw_background_scaled", DrawBackgroundScaledFunction, 4);
-  RegisterFunction("draw_background_stretched", DrawBackgroundStretchedFunction, 5);
-  RegisterFunction("draw_background_transparent", DrawBackgroundTransparentFunction, 5);
-  RegisterFunction("draw_background_tiled", DrawBackgroundTiledFunction, 3);
-  RegisterFunction("draw_pixel", DrawPixelFunction, 2);
-  RegisterFunction("draw_fill", DrawFillFunction, 2);
-  RegisterFunction("draw_line", DrawLineFunction, 4);
-  RegisterFunction("draw_text", DrawTextFunction, 3);
-  RegisterFunction("draw_circle", DrawCircleFunction, 3);
-  RegisterFunction("draw_ellipse", DrawEllipseFunction, 4);
-  RegisterFunction("draw_rectangle", DrawRectangleFunction, 4);
-  RegisterFunction("draw_roundrect", DrawRoundRectFunction, 4);
-  RegisterFunction("draw_triangle", DrawTriangleFunction, 6);
-  RegisterFunction("draw_arc", DrawArcFunction, 8);
-  RegisterFunction("draw_chord", DrawChordFunction, 8);
-  RegisterFunction("draw_pie", DrawPieFunction, 8);
-  RegisterFunction("draw_button", DrawButtonFunction, 5);
-  RegisterFunction("string_width", StringWidthFunction, 1);
-  RegisterFunction("string_height", StringHeightFunction, 1);
-  RegisterFunction("screen_gamma", ScreenGammaFunction, 3);
-  RegisterFunction("screen_save", ScreenSaveFunction, 1);
-  RegisterFunction("screen_save_part", ScreenSavePartFunction, 5);
+  RegisterFunction("screen_redraw", ScreenRedrawFunction, "", "none");
+  RegisterFunction("screen_refresh", ScreenRefreshFunction, "", "none");
+  RegisterFunction("make_color", MakeColorFunction, "red:integer green:integer blue:integer",
+                   "color");
+  RegisterFunction("draw_sprite", DrawSpriteFunction,
+                   "sprite:sprite subimage:integer x:real y:real", "none");
+  RegisterFunction("draw_sprite_scaled", DrawSpriteScaledFunction,
+                   "sprite:sprite subimage:integer x:real y:real scale:real", "none");
+  RegisterFunction("draw_sprite_stretched", DrawSpriteStretchedFunction,
+                   "sprite:sprite subimage:integer x:real y:real width:real height:real", "none");
+  RegisterFunction("draw_sprite_transparent", DrawSpriteTransparentFunction,
+                   "sprite:sprite subimage:integer x:real y:real scale:real alpha:real", "none");
+  RegisterFunction("draw_background", DrawBackgroundFunction, "background:background x:real y:real",
+                   "none");
+  RegisterFunction("draw_background_scaled", DrawBackgroundScaledFunction,
+                   "background:background x:real y:real scale:real", "none");
+  RegisterFunction("draw_background_stretched", DrawBackgroundStretchedFunction,
+                   "background:background x:real y:real width:real height:real", "none");
+  RegisterFunction("draw_background_transparent", DrawBackgroundTransparentFunction,
+                   "background:background x:real y:real scale:real alpha:real", "none");
+  RegisterFunction("draw_background_tiled", DrawBackgroundTiledFunction,
+                   "background:background x:real y:real", "none");
+  RegisterFunction("draw_pixel", DrawPixelFunction, "x:real y:real", "none");
+  RegisterFunction("draw_fill", DrawFillFunction, "x:real y:real", "none");
+  RegisterFunction("draw_line", DrawLineFunction, "x1:real y1:real x2:real y2:real", "none");
+  RegisterFunction("draw_text", DrawTextFunction, "x:real y:real value:value", "none");
+  RegisterFunction("draw_circle", DrawCircleFunction, "x:real y:real r:real", "none");
+  RegisterFunction("draw_ellipse", DrawEllipseFunction, "x1:real y1:real x2:real y2:real", "none");
+  RegisterFunction("draw_rectangle", DrawRectangleFunction, "x1:real y1:real x2:real y2:real",
+                   "none");
+  RegisterFunction("draw_roundrect", DrawRoundRectFunction, "x1:real y1:real x2:real y2:real",
+                   "none");
+  RegisterFunction("draw_triangle", DrawTriangleFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real", "none");
+  RegisterFunction("draw_arc", DrawArcFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
+  RegisterFunction("draw_chord", DrawChordFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
+  RegisterFunction("draw_pie", DrawPieFunction,
+                   "x1:real y1:real x2:real y2:real x3:real y3:real x4:real y4:real", "none");
+  RegisterFunction("draw_button", DrawButtonFunction, "x1:real y1:real x2:real y2:real up:flag",
+                   "none");
+  RegisterFunction("string_width", StringWidthFunction, "string:text", "real");
+  RegisterFunction("string_height", StringHeightFunction, "string:text", "real");
+  RegisterFunction("screen_gamma", ScreenGammaFunction, "red:real green:real blue:real", "none");
+  RegisterFunction("screen_save", ScreenSaveFunction, "fname:text", "none");
+  RegisterFunction("screen_save_part", ScreenSavePartFunction,
+                   "fname:text left:integer top:integer right:integer bottom:integer", "none");
 }

@@ -53,15 +53,16 @@ GAME_FUNCTION(DiscardAllFunction) {
 }  // namespace
 
 void RegisterMiscFunctions() {
-  RegisterFunction("event_perform", EventPerformFunction, 2);
-  RegisterFunction("event_user", EventUserFunction, 1);
-  RegisterFunction("event_perform_object", EventPerformObjectFunction, 3);
-  RegisterFunction("event_inherited", EventInheritedFunction, 0);
-  RegisterFunction("sprite_discard", SpriteDiscardFunction, 1);
-  RegisterFunction("sprite_restore", SpriteRestoreFunction, 1);
-  RegisterFunction("background_discard", BackgroundDiscardFunction, 1);
-  RegisterFunction("background_restore", BackgroundRestoreFunction, 1);
-  RegisterFunction("sound_discard", SoundDiscardFunction, 1);
-  RegisterFunction("sound_restore", SoundRestoreFunction, 1);
-  RegisterFunction("discard_all", DiscardAllFunction, 0);
+  RegisterFunction("event_perform", EventPerformFunction, "type:integer numb:integer", "none");
+  RegisterFunction("event_user", EventUserFunction, "numb:integer", "none");
+  RegisterFunction("event_perform_object", EventPerformObjectFunction,
+                   "obj:object type:integer numb:integer", "none");
+  RegisterFunction("event_inherited", EventInheritedFunction, "", "none");
+  RegisterFunction("sprite_discard", SpriteDiscardFunction, "numb:sprite", "none");
+  RegisterFunction("sprite_restore", SpriteRestoreFunction, "numb:sprite", "none");
+  RegisterFunction("background_discard", BackgroundDiscardFunction, "numb:background", "none");
+  RegisterFunction("background_restore", BackgroundRestoreFunction, "numb:background", "none");
+  RegisterFunction("sound_discard", SoundDiscardFunction, "numb:sound", "none");
+  RegisterFunction("sound_restore", SoundRestoreFunction, "numb:sound", "none");
+  RegisterFunction("discard_all", DiscardAllFunction, "", "none");
 }

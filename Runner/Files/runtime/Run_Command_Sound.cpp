@@ -3,14 +3,13 @@
 #include <string>
 
 #include "Game_Data.h"
+#include "Sound/Sound_Kind.h"
 #include "platform/Platform.h"
 #include "runtime/Run_Game.h"
 #include "script/Code_Code.h"
 #include "script/Code_Variable.h"
 
 namespace {
-
-constexpr int32_t BackgroundMusic = 1;
 
 // The sound at the index, after the report when there is none.
 const CSound *SoundOrReport(int32_t sound, const char *report) {
@@ -34,11 +33,11 @@ void PlaySound(int32_t sound, bool loop) {
   const CSound *found = SoundOrReport(sound, "Trying to play non-existing sound: ");
   ISoundDevice *device = Device();
   if (!found || !device) return;
-  if (found->Kind == BackgroundMusic) {
+  if (found->Kind == SoundKindMusic) {
     const CSoundList &sounds = CurrentGame().Sounds;
     for (int32_t i = 0; i < sounds.Count(); ++i) {
       const CSound *music = sounds.Get(i);
-      if (music && music->Kind == BackgroundMusic && device->IsPlaying(i, *music))
+      if (music && music->Kind == SoundKindMusic && device->IsPlaying(i, *music))
         device->Stop(i, *music);
     }
   }

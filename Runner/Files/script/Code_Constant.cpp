@@ -33,6 +33,10 @@ bool FindConstant(std::string_view name, RValue &value) {
   return true;
 }
 
+const std::vector<std::pair<std::string, double>> &ConstantEntries() {
+  return Table().Entries;
+}
+
 void RegisterConstants() {
   static const std::pair<const char *, double> constants[] = {
       {"true", 1},

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "script/Code_Value.h"
 
@@ -9,5 +11,7 @@
 void AddConstant(const std::string &name, double value);
 // The first constant of exactly that name; false when there is none.
 bool FindConstant(std::string_view name, RValue &value);
+// Every constant in table order, for the reference pages.
+const std::vector<std::pair<std::string, double>> &ConstantEntries();
 // Fills the table with the language's 117 constants, in their fixed order.
 void RegisterConstants();

@@ -152,36 +152,38 @@ double PointDirection(double x1, double y1, double x2, double y2) {
 }  // namespace
 
 void RegisterMathFunctions() {
-  RegisterFunction("random", Unary<Random>, 1);
-  RegisterFunction("abs", Unary<Abs>, 1);
-  RegisterFunction("round", Unary<Round>, 1);
-  RegisterFunction("floor", Unary<Floor>, 1);
-  RegisterFunction("ceil", Unary<Ceil>, 1);
-  RegisterFunction("sign", Unary<Sign>, 1);
-  RegisterFunction("frac", Unary<Frac>, 1);
-  RegisterFunction("sqrt", Unary<Sqrt>, 1);
-  RegisterFunction("sqr", Unary<Sqr>, 1);
-  RegisterFunction("exp", Unary<Exp>, 1);
-  RegisterFunction("ln", Unary<Ln>, 1);
-  RegisterFunction("log2", Unary<Log2>, 1);
-  RegisterFunction("log10", Unary<Log10>, 1);
-  RegisterFunction("sin", Unary<Sin>, 1);
-  RegisterFunction("cos", Unary<Cos>, 1);
-  RegisterFunction("tan", Unary<Tan>, 1);
-  RegisterFunction("arcsin", Unary<ArcSin>, 1);
-  RegisterFunction("arccos", Unary<ArcCos>, 1);
-  RegisterFunction("arctan", Unary<ArcTan>, 1);
-  RegisterFunction("arctan2", Binary<ArcTan2>, 2);
-  RegisterFunction("degtorad", Unary<DegToRad>, 1);
-  RegisterFunction("radtodeg", Unary<RadToDeg>, 1);
-  RegisterFunction("power", Binary<Power>, 2);
-  RegisterFunction("logn", Binary<LogN>, 2);
-  RegisterFunction("min", Binary<Min>, 2);
-  RegisterFunction("max", Binary<Max>, 2);
-  RegisterFunction("min3", Ternary<Min3>, 3);
-  RegisterFunction("max3", Ternary<Max3>, 3);
-  RegisterFunction("mean", Binary<Mean>, 2);
+  RegisterFunction("random", Unary<Random>, "x:real", "real");
+  RegisterFunction("abs", Unary<Abs>, "x:real", "real");
+  RegisterFunction("round", Unary<Round>, "x:real", "integer");
+  RegisterFunction("floor", Unary<Floor>, "x:real", "integer");
+  RegisterFunction("ceil", Unary<Ceil>, "x:real", "integer");
+  RegisterFunction("sign", Unary<Sign>, "x:real", "real");
+  RegisterFunction("frac", Unary<Frac>, "x:real", "real");
+  RegisterFunction("sqrt", Unary<Sqrt>, "x:real", "real");
+  RegisterFunction("sqr", Unary<Sqr>, "x:real", "real");
+  RegisterFunction("exp", Unary<Exp>, "x:real", "real");
+  RegisterFunction("ln", Unary<Ln>, "x:real", "real");
+  RegisterFunction("log2", Unary<Log2>, "x:real", "real");
+  RegisterFunction("log10", Unary<Log10>, "x:real", "real");
+  RegisterFunction("sin", Unary<Sin>, "x:real", "real");
+  RegisterFunction("cos", Unary<Cos>, "x:real", "real");
+  RegisterFunction("tan", Unary<Tan>, "x:real", "real");
+  RegisterFunction("arcsin", Unary<ArcSin>, "x:real", "real");
+  RegisterFunction("arccos", Unary<ArcCos>, "x:real", "real");
+  RegisterFunction("arctan", Unary<ArcTan>, "x:real", "real");
+  RegisterFunction("arctan2", Binary<ArcTan2>, "y:real x:real", "real");
+  RegisterFunction("degtorad", Unary<DegToRad>, "x:real", "real");
+  RegisterFunction("radtodeg", Unary<RadToDeg>, "x:real", "real");
+  RegisterFunction("power", Binary<Power>, "x:real n:real", "real");
+  RegisterFunction("logn", Binary<LogN>, "n:real x:real", "real");
+  RegisterFunction("min", Binary<Min>, "a:real b:real", "real");
+  RegisterFunction("max", Binary<Max>, "a:real b:real", "real");
+  RegisterFunction("min3", Ternary<Min3>, "a:real b:real c:real", "real");
+  RegisterFunction("max3", Ternary<Max3>, "a:real b:real c:real", "real");
+  RegisterFunction("mean", Binary<Mean>, "a:real b:real", "real");
   RegisterStringFunctions();
-  RegisterFunction("point_distance", Quaternary<PointDistance>, 4);
-  RegisterFunction("point_direction", Quaternary<PointDirection>, 4);
+  RegisterFunction("point_distance", Quaternary<PointDistance>, "x1:real y1:real x2:real y2:real",
+                   "real");
+  RegisterFunction("point_direction", Quaternary<PointDirection>, "x1:real y1:real x2:real y2:real",
+                   "real");
 }

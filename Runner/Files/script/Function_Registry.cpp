@@ -14,6 +14,8 @@ struct FunctionEntry {
   std::string Name;
   FunctionRoutine Routine;
   int32_t ArgumentCount;
+  std::vector<ArgumentInfo> Arguments;
+  std::string Result;
 };
 
 struct Registry {
@@ -28,10 +30,31 @@ Registry &Functions() {
 
 }  // namespace
 
-void RegisterFunction(const std::string &name, FunctionRoutine routine, int32_t argumentCount) {
+std::vector<ArgumentInfo> ParseArgumentList(std::string_view text) {
+  std::vector<ArgumentInfo> arguments;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    if (!word.empty()) {
+      size_t colon = word.find(':');
+      arguments.push_back(
+          {std::string(word.substr(0, colon)),
+           colon == std::string_view::npos ? std::string() : std::string(word.substr(colon + 1))});
+    }
+    at = end + 1;
+  }
+  return arguments;
+}
+
+void RegisterFunction(const std::string &name, FunctionRoutine routine, std::string_view arguments,
+                      std::string_view result) {
   Registry &registry = Functions();
   registry.First.try_emplace(name, int32_t(registry.Entries.size()));
-  registry.Entries.push_back({name, routine, argumentCount});
+  std::vector<ArgumentInfo> list = ParseArgumentList(arguments);
+  int32_t count = int32_t(list.size());
+  registry.Entries.push_back({name, routine, count, std::move(list), std::string(result)});
 }
 
 int32_t LookUpFunction(std::string_view name) {
@@ -54,6 +77,18 @@ const std::string &FunctionName(int32_t number) {
   static const std::string empty;
   const auto &entries = Functions().Entries;
   return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Name : empty;
+}
+
+const std::vector<ArgumentInfo> &FunctionArguments(int32_t number) {
+  static const std::vector<ArgumentInfo> none;
+  const auto &entries = Functions().Entries;
+  return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Arguments : none;
+}
+
+const std::string &FunctionResult(int32_t number) {
+  static const std::string empty;
+  const auto &entries = Functions().Entries;
+  return number >= 0 && number < int32_t(entries.size()) ? entries[size_t(number)].Result : empty;
 }
 
 bool CallFunction(int32_t number, CScriptInstance *self, CScriptInstance *other,

@@ -199,20 +199,20 @@ std::string RealToText(double value) {
 }
 
 void RegisterStringFunctions() {
-  RegisterFunction("real", Real, 1);
-  RegisterFunction("string", String, 1);
-  RegisterFunction("string_format", StringFormat, 3);
-  RegisterFunction("chr", Chr, 1);
-  RegisterFunction("ord", Ord, 1);
-  RegisterFunction("string_length", StringLength, 1);
-  RegisterFunction("string_pos", StringPos, 2);
-  RegisterFunction("string_copy", StringCopy, 3);
-  RegisterFunction("string_delete", StringDelete, 3);
-  RegisterFunction("string_insert", StringInsert, 3);
-  RegisterFunction("string_lower", MapCharacters<Lower>, 1);
-  RegisterFunction("string_upper", MapCharacters<Upper>, 1);
-  RegisterFunction("string_repeat", StringRepeat, 2);
-  RegisterFunction("string_letters", KeepCharacters<IsLetter>, 1);
-  RegisterFunction("string_digits", KeepCharacters<IsDigit>, 1);
-  RegisterFunction("string_lettersdigits", KeepCharacters<IsLetterOrDigit>, 1);
+  RegisterFunction("real", Real, "x:value", "real");
+  RegisterFunction("string", String, "x:value", "text");
+  RegisterFunction("string_format", StringFormat, "x:value a:integer b:integer", "text");
+  RegisterFunction("chr", Chr, "x:integer", "text");
+  RegisterFunction("ord", Ord, "s:text", "integer");
+  RegisterFunction("string_length", StringLength, "s:text", "integer");
+  RegisterFunction("string_pos", StringPos, "t:text s:text", "integer");
+  RegisterFunction("string_copy", StringCopy, "s:text a:integer b:integer", "text");
+  RegisterFunction("string_delete", StringDelete, "s:text a:integer b:integer", "text");
+  RegisterFunction("string_insert", StringInsert, "t:text s:text a:integer", "text");
+  RegisterFunction("string_lower", MapCharacters<Lower>, "s:text", "text");
+  RegisterFunction("string_upper", MapCharacters<Upper>, "s:text", "text");
+  RegisterFunction("string_repeat", StringRepeat, "s:text n:integer", "text");
+  RegisterFunction("string_letters", KeepCharacters<IsLetter>, "s:text", "text");
+  RegisterFunction("string_digits", KeepCharacters<IsDigit>, "s:text", "text");
+  RegisterFunction("string_lettersdigits", KeepCharacters<IsLetterOrDigit>, "s:text", "text");
 }

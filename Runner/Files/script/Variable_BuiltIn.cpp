@@ -14,6 +14,7 @@ struct BuiltInEntry {
   BuiltInGetter Getter;
   BuiltInSetter Setter;
   bool Writable;
+  BuiltInInfo Info;
 };
 
 struct BuiltInTables {
@@ -28,9 +29,9 @@ BuiltInTables &Tables() {
 }
 
 void Register(std::vector<BuiltInEntry> &table, int32_t firstId, const std::string &name,
-              BuiltInGetter getter, BuiltInSetter setter, bool writable) {
+              BuiltInGetter getter, BuiltInSetter setter, bool writable, BuiltInInfo info) {
   if (table.size() >= size_t(MaxBuiltInVariables)) return;
-  table.push_back({name, getter, writable ? setter : nullptr, writable});
+  table.push_back({name, getter, writable ? setter : nullptr, writable, std::move(info)});
   // A global name hides an instance name registered earlier or later.
   int32_t id = firstId + int32_t(table.size()) - 1;
   auto [it, added] = Tables().Ids.try_emplace(name, id);
@@ -53,13 +54,14 @@ bool IsInstanceId(int32_t id) {
 }  // namespace
 
 void RegisterGlobalVariable(const std::string &name, BuiltInGetter getter, BuiltInSetter setter,
-                            bool writable) {
-  Register(Tables().Globals, 0, name, getter, setter, writable);
+                            bool writable, BuiltInInfo info) {
+  Register(Tables().Globals, 0, name, getter, setter, writable, std::move(info));
 }
 
 void RegisterInstanceVariable(const std::string &name, BuiltInGetter getter, BuiltInSetter setter,
-                              bool writable) {
-  Register(Tables().Instances, FirstInstanceBuiltInId, name, getter, setter, writable);
+                              bool writable, BuiltInInfo info) {
+  Register(Tables().Instances, FirstInstanceBuiltInId, name, getter, setter, writable,
+           std::move(info));
 }
 
 int32_t LookUpBuiltInVariable(std::string_view name) {
@@ -73,6 +75,23 @@ int GlobalBuiltInCount() {
 }
 int InstanceBuiltInCount() {
   return int(Tables().Instances.size());
+}
+
+const std::string &BuiltInVariableName(int32_t id) {
+  static const std::string none;
+  const BuiltInEntry *entry = Entry(id);
+  return entry ? entry->Name : none;
+}
+
+const BuiltInInfo &BuiltInVariableInfo(int32_t id) {
+  static const BuiltInInfo none;
+  const BuiltInEntry *entry = Entry(id);
+  return entry ? entry->Info : none;
+}
+
+bool BuiltInVariableWritable(int32_t id) {
+  const BuiltInEntry *entry = Entry(id);
+  return entry && entry->Writable;
 }
 
 bool GetBuiltInVariable(CScriptInstance *instance, int32_t id, int32_t index, RValue &out) {
@@ -128,7 +147,8 @@ int32_t firstArgumentId = -1;  // of argument, argument0..argument9 following
 
 template <int... N>
 void RegisterNumbered(std::integer_sequence<int, N...>) {
-  (RegisterGlobalVariable("argument" + std::to_string(N), GetArgumentN<N>, SetArgumentN<N>, true),
+  (RegisterGlobalVariable("argument" + std::to_string(N), GetArgumentN<N>, SetArgumentN<N>, true,
+                          {"value", ""}),
    ...);
 }
 
@@ -136,7 +156,8 @@ void RegisterNumbered(std::integer_sequence<int, N...>) {
 
 void RegisterArgumentVariables() {
   int32_t first = GlobalBuiltInCount();
-  RegisterGlobalVariable("argument", GetArgument, SetArgument, true);
+  RegisterGlobalVariable("argument", GetArgument, SetArgument, true,
+                         {"value", "0 to " + std::to_string(ArgumentCount - 1)});
   RegisterNumbered(std::make_integer_sequence<int, ArgumentCount>());
   if (GlobalBuiltInCount() == first + 1 + ArgumentCount) firstArgumentId = first;
 }

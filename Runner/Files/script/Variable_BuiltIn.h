@@ -15,17 +15,30 @@ using BuiltInSetter = bool (*)(CScriptInstance *instance, int32_t index, const R
 
 constexpr int MaxBuiltInVariables = 200;
 
+// What authors are told about an entry: the kind of its value (real, integer, flag, text,
+// value, or what it names: room, sprite, object, instance, ...) and, for an array, what
+// its index counts ("0 to 7"); an empty index for a plain variable.
+struct BuiltInInfo {
+  std::string Kind = "real";
+  std::string Index;
+};
+
 // Appends an entry; the id is its position (global) or 1000 + its position (instance).
 // A table that already holds 200 entries stays unchanged.
 void RegisterGlobalVariable(const std::string &name, BuiltInGetter getter, BuiltInSetter setter,
-                            bool writable);
+                            bool writable, BuiltInInfo info = {});
 void RegisterInstanceVariable(const std::string &name, BuiltInGetter getter, BuiltInSetter setter,
-                              bool writable);
+                              bool writable, BuiltInInfo info = {});
 
 // The id of a built-in name, globals first; -1 when there is none.
 int32_t LookUpBuiltInVariable(std::string_view name);
 int GlobalBuiltInCount();
 int InstanceBuiltInCount();
+// An entry's name, description and whether it can be assigned; the empty name and a
+// read-only blank for an id that names no entry.
+const std::string &BuiltInVariableName(int32_t id);
+const BuiltInInfo &BuiltInVariableInfo(int32_t id);
+bool BuiltInVariableWritable(int32_t id);
 
 // A global id is read whatever the instance; an instance id needs an instance.
 bool GetBuiltInVariable(CScriptInstance *instance, int32_t id, int32_t index, RValue &out);
