@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Check_Game.h"
 #include "Game_Data.h"
 #include "Game_Prepare.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
 #include "platform/headless/Headless_Platform.h"
-#include "runtime/Event_Name.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
 
@@ -26,13 +26,21 @@ const char *const evalUsage =
     "line.\n";
 
 const char *const checkUsage =
-    "usage: vnt check GAME.vnt\n"
+    "usage: vnt check [--strict] GAME.vnt\n"
     "\n"
-    "Loads the game, compiles every script and action argument and parses each one\n"
-    "completely (braced blocks included) without running anything. Prints one line per\n"
-    "syntax error, with the script, or the object, event, action and argument, and the line\n"
-    "and column in its code. Exit status: 0 when there is none, 1 when there is any or the\n"
-    "game cannot be loaded, 2 for a bad command line.\n";
+    "Loads the game and checks it without running anything. Prints one line per problem,\n"
+    "with its place (the script, or the object, event, action and argument, with the line\n"
+    "and column in the code; the room and its layer, view or instance; the room order):\n"
+    "  - every syntax error of every script and action argument;\n"
+    "  - references to sprites, backgrounds, sounds, scripts, objects and rooms that do not\n"
+    "    exist: an object's sprite, mask, parent and collision events, the object an action\n"
+    "    applies to, action arguments of a resource kind, room layers, views and instances,\n"
+    "    the room order, and names in code where a resource is expected that name nothing;\n"
+    "  - calls of names that are neither built-in functions nor scripts;\n"
+    "  - as warnings: variables read that no code of the game assigns.\n"
+    "With --strict, warnings count as errors.\n"
+    "Exit status: 0 when there is no error, 1 when there is any or the game cannot be\n"
+    "loaded, 2 for a bad command line.\n";
 
 // Loads a game the way the player does, printing its messages as the headless dialogs
 // write them, then compiles its scripts (and, for the check, its actions).
@@ -58,106 +66,6 @@ std::string FormatValue(const RValue &value) {
   std::snprintf(buffer, sizeof buffer, "%.17g", value.Real);
   return buffer;
 }
-
-// How the action library reads the arguments of an action: which are expressions it
-// evaluates, which are code, which are texts it takes as they are, and which are message
-// texts (evaluated only when they start with a quote). Unused arguments are never read.
-enum class ArgumentUse { Unused, Expression, Code, Text, Message };
-
-ArgumentUse UseOfArgument(int actionId, int index) {
-  struct Uses {
-    int Action;
-    const char *Arguments;  // per argument: e expression, c code, t text, m message, - unused
-  };
-  static const Uses table[] = {
-      {1, "te"},    {2, ""},         {3, ""},      {4, "ee"},    {5, "ee"},  {6, "et"},
-      {7, "e"},     {8, "e"},        {9, "ee"},    {10, "e"},    {11, "ee"}, {12, "ee"},
-      {13, "eee"},  {14, ""},        {15, "ee"},   {16, "ee"},   {17, "ee"}, {18, "m"},
-      {19, "e"},    {20, ""},        {21, "ee"},   {22, ""},     {23, "ee"}, {24, ""},
-      {25, "eee"},  {26, "eee"},     {27, "eee"},  {28, "eee"},  {29, "m"},  {30, "e"},
-      {31, ""},     {32, ""},        {33, ""},     {34, "c"},    {35, "c"},  {36, "eeee"},
-      {37, "mee"},  {38, "teeeeee"}, {39, "e"},    {40, "ee"},   {41, "e"},  {42, "e"},
-      {43, "eeee"}, {44, "eeee"},    {45, "eeee"}, {46, "eeee"}, {47, "e"},  {48, "e"},
-      {49, ""},     {50, "eee"},     {51, "ee"},   {52, "e"},    {53, "e"},  {54, "eeee"},
-      {55, "e"},    {56, "e"},       {57, "t"},    {58, "t"},    {59, "e"},  {60, ""},
-      {61, ""},     {62, "e"},       {63, "e"},    {64, "ee"},   {65, ""},   {66, ""},
-  };
-  for (const Uses &uses : table) {
-    if (uses.Action != actionId) continue;
-    std::string_view arguments = uses.Arguments;
-    if (index < 0 || size_t(index) >= arguments.size()) return ArgumentUse::Unused;
-    switch (arguments[size_t(index)]) {
-      case 'e':
-        return ArgumentUse::Expression;
-      case 'c':
-        return ArgumentUse::Code;
-      case 't':
-        return ArgumentUse::Text;
-      case 'm':
-        return ArgumentUse::Message;
-      default:
-        return ArgumentUse::Unused;
-    }
-  }
-  return ArgumentUse::Unused;
-}
-
-struct Checker {
-  std::ostream &Out;
-  int Errors = 0;
-
-  void Report(const std::string &where, const CCode &code, bool expression) {
-    std::optional<SyntaxError> error = CheckCode(code, expression);
-    if (!error) return;
-    ++Errors;
-    Out << where << ": line " << error->Line << ", column " << error->Column << ": "
-        << EscapeDialogText(error->Message) << '\n';
-  }
-
-  void CheckAction(const std::string &where, const CAction &action) {
-    for (int i = 0; i < MaxActionArguments; ++i) {
-      const CCode *code = action.ArgumentCode(i);
-      if (!code) continue;
-      std::string at = where + ", argument " + std::to_string(i + 1);
-      switch (UseOfArgument(action.ActionId, i)) {
-        case ArgumentUse::Code:
-          Report(at, *code, false);
-          break;
-        case ArgumentUse::Expression:
-          Report(at, *code, true);
-          break;
-        case ArgumentUse::Message: {
-          const std::string &text = action.ArgumentText(i);
-          if (!text.empty() && (text[0] == '\'' || text[0] == '"')) Report(at, *code, true);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
-
-  void CheckGame(const CGameData &game) {
-    for (int i = 0; i < game.Scripts.Count(); ++i) {
-      const CScript *script = game.Scripts.Get(i);
-      if (script && script->Code) Report("script " + game.Scripts.NameOf(i), *script->Code, false);
-    }
-    for (int i = 0; i < game.Objects.Count(); ++i) {
-      const CObject *object = game.Objects.Get(i);
-      if (!object) continue;
-      for (int kind = 0; kind < EventKindCount; ++kind) {
-        for (const auto &[number, event] : object->Events[size_t(kind)]) {
-          for (int a = 0; a < event.ActionCount(); ++a) {
-            CheckAction("object " + game.Objects.NameOf(i) + ", " +
-                            EventName(game.Objects, kind, number) + ", action " +
-                            std::to_string(a + 1),
-                        *event.Get(a));
-          }
-        }
-      }
-    }
-  }
-};
 
 bool WantsHelp(const CommandArguments &arguments) {
   for (const std::string &argument : arguments) {
@@ -227,16 +135,27 @@ int CheckCommand(const CommandArguments &arguments, std::ostream &out, std::ostr
     out << checkUsage;
     return 0;
   }
-  if (arguments.size() != 1 || (arguments[0].size() > 1 && arguments[0][0] == '-')) {
+  bool strict = false;
+  std::optional<std::string> gamePath;
+  for (const std::string &argument : arguments) {
+    if (argument == "--strict" && !strict) {
+      strict = true;
+    } else if ((argument.size() > 1 && argument[0] == '-') || gamePath) {
+      gamePath.reset();
+      break;
+    } else {
+      gamePath = argument;
+    }
+  }
+  if (!gamePath) {
     err << "vnt check: one game file expected\n" << checkUsage;
     return 2;
   }
   RegisterBuiltIns();
   HeadlessPlatform platform;
-  if (!LoadForCode("vnt check", arguments[0], platform, out, err)) return 1;
-  Checker checker{out};
-  checker.CheckGame(TheGame());
-  return checker.Errors > 0 ? 1 : 0;
+  if (!LoadForCode("vnt check", *gamePath, platform, out, err)) return 1;
+  CheckCounts counts = CheckGame(TheGame(), out);
+  return counts.Errors > 0 || (strict && counts.Warnings > 0) ? 1 : 0;
 }
 
 int RunEval(const CommandArguments &arguments) {
