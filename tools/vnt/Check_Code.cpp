@@ -33,6 +33,18 @@ bool IsComparison(int32_t kind) {
   return kind == TokenAssign || (kind >= TokenLess && kind <= TokenGreater);
 }
 
+bool IsLogical(int32_t kind) {
+  return kind == TokenAnd || kind == TokenOr;
+}
+
+bool IsAdditive(int32_t kind) {
+  return kind == TokenPlus || kind == TokenMinus;
+}
+
+bool IsMultiplicative(int32_t kind) {
+  return kind == TokenTimes || kind == TokenDivide || kind == TokenDiv || kind == TokenMod;
+}
+
 // The kind of resource a built-in variable holds, for those that hold one.
 std::optional<ResourceKind> KindHeldBy(int32_t builtIn) {
   static const struct {
@@ -188,13 +200,7 @@ class FactReader {
       cursor_ = tokens_.Count() - 1;
       return {};
     }
-    Operand left = Comparison();
-    while (Is(TokenAnd) || Is(TokenOr)) {
-      Next();
-      Comparison();
-      left = {};
-    }
-    return left;
+    return Operators(&FactReader::Comparison, IsLogical);
   }
 
   Operand Comparison() {
@@ -207,21 +213,16 @@ class FactReader {
     return {};
   }
 
-  Operand Additive() {
-    Operand left = Multiplicative();
-    while (Is(TokenPlus) || Is(TokenMinus)) {
-      Next();
-      Multiplicative();
-      left = {};
-    }
-    return left;
-  }
+  Operand Additive() { return Operators(&FactReader::Multiplicative, IsAdditive); }
+  Operand Multiplicative() { return Operators(&FactReader::Dotted, IsMultiplicative); }
 
-  Operand Multiplicative() {
-    Operand left = Dotted();
-    while (Is(TokenTimes) || Is(TokenDivide) || Is(TokenDiv) || Is(TokenMod)) {
+  // Operands of the next tighter level joined by the operators of one level: an operand
+  // alone keeps what it names, a result of an operator names nothing.
+  Operand Operators(Operand (FactReader::*operand)(), bool (*isOperator)(int32_t)) {
+    Operand left = (this->*operand)();
+    while (isOperator(Kind())) {
       Next();
-      Dotted();
+      (this->*operand)();
       left = {};
     }
     return left;

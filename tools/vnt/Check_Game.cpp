@@ -298,15 +298,17 @@ class GameChecker {
   }
 
   void Error(const std::string &where, const std::string &message) {
-    if (!reporting_) return;
-    ++counts_.Errors;
-    out_ << where << ": " << message << '\n';
+    Say(where, message, "", counts_.Errors);
   }
 
   void Warning(const std::string &where, const std::string &message) {
+    Say(where, message, "warning: ", counts_.Warnings);
+  }
+
+  void Say(const std::string &where, const std::string &message, const char *kind, int &count) {
     if (!reporting_) return;
-    ++counts_.Warnings;
-    out_ << where << ": warning: " << message << '\n';
+    ++count;
+    out_ << where << ": " << kind << message << '\n';
   }
 
   const CGameData &game_;
