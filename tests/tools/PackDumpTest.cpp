@@ -315,6 +315,74 @@ TEST_F(PackDump, LastInstanceIdIsWorkedOutOrCheckedAgainstTheRooms) {
   }
 }
 
+// Code is kept with line feeds in a project and with CR LF in the game; code whose line
+// ends are anything else comes back byte for byte all the same.
+TEST_F(PackDump, CodeLineEndsComeBackByteForByte) {
+  struct Case {
+    const char *Code;
+    const char *Dumped;  // the script's file
+    bool Exact;          // marked to be taken as it is
+  };
+  const Case cases[] = {
+      {"a = 1;\r\nb = 2;\r\n", "a = 1;\nb = 2;\n", false},
+      {"a = 1;", "a = 1;", false},
+      {"a = 1;\nb = 2;", "a = 1;\nb = 2;", true},
+      {"a = 1;\rb = 2;", "a = 1;\rb = 2;", true},
+      {"a = 1;\r\nb = 2;\nc = 3;\r", "a = 1;\r\nb = 2;\nc = 3;\r", true},
+      {"a = 1;\r\r\n", "a = 1;\r\r\n", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Code);
+    CGameData game;
+    game.ModeWord = 2;
+    game.Rooms.Set(0, "room", std::make_unique<CRoom>());
+    game.RoomOrder.Rooms = {0};
+    game.LastInstanceId = 100000;
+    auto script = std::make_unique<CScript>();
+    script->Source = c.Code;
+    game.Scripts.Set(0, "code", std::move(script));
+    auto object = std::make_unique<CObject>();
+    auto action = std::make_unique<CAction>();
+    action->ActionId = 34;
+    action->Arguments = {c.Code};
+    object->GetEvent(0, 0)->Actions.push_back(std::move(action));
+    game.Objects.Set(0, "object", std::move(object));
+    const std::string original = Path("original.vnt").string();
+    ASSERT_TRUE(WriteGameFile(game).SaveToFile(original));
+
+    fs::remove_all(Path("dump"));
+    fs::path dumped = Dump(original, "dump");
+    EXPECT_EQ(ReadBytes(dumped / "scripts" / "code.txt"), c.Dumped);
+    EXPECT_EQ(ReadBytes(dumped / "actions" / "object" / "create_0_0_0.txt"), c.Dumped);
+    auto scripts = nlohmann::json::parse(ReadBytes(dumped / "scripts.json"));
+    EXPECT_EQ(scripts[0]["Source"].contains("exact"), c.Exact);
+    EXPECT_TRUE(ReadBytes(Pack(dumped, "packed.vnt")) == ReadBytes(original));
+  }
+}
+
+// An author's code with line feeds is reported at its own line, by the check and in play.
+TEST_F(PackDump, CodeWrittenWithLineFeedsIsReportedAtItsLine) {
+  fs::path folder = Path("project");
+  WriteBytes(folder / "project.json", R"({"format": 1, "room_order": [0]})");
+  WriteBytes(folder / "objects.json", R"([{"name": "o", "Events": {"create": [{"number": 0,
+      "actions": [{"ActionId": 34, "Arguments": [{"file": "code.txt"}]}]}]}}])");
+  WriteBytes(folder / "code.txt", "a = 1;\nb = 2;\nc = (3 + ;\n");
+  WriteBytes(
+      folder / "rooms.json",
+      R"([{"name": "r", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100001}]}])");
+  std::string game = Pack(folder, "game.vnt");
+  CommandResult check = RunVnt("check", {game});
+  EXPECT_EQ(check.Status, 1);
+  EXPECT_EQ(check.Out,
+            "object o, Creation Event, action 1, argument 1: line 3, column 11: "
+            "Unexpected symbol\n");
+  CommandResult play = RunVnt("play", {"--steps", "1", "--store", Path("store").string(), game});
+  EXPECT_EQ(play.Out,
+            "error: ERROR in\\raction number 1\\rof Creation Event\\rfor object o:\\r\\r"
+            "in code at line 3:\\r   \\nc = (3 + ;\\r\\rat position 11: Unexpected "
+            "symbol\n");
+}
+
 TEST_F(PackDump, ProjectsThatCannotBePackedAreRefusedWithTheirPlace) {
   struct Case {
     const char *file, *content, *message;

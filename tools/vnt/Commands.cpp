@@ -14,7 +14,7 @@ const std::vector<VntCommand> &VntCommands() {
       {"pack", "turn a project folder into a game file", RunPack},
       {"dump", "turn a game file into a project folder", RunDump},
       {"info", "describe what a game file holds, as JSON", RunInfo},
-      {"check", "list every syntax error in a game's code", RunCheck},
+      {"check", "find errors and broken references in a game without running it", RunCheck},
       {"eval", "evaluate one expression", RunEval},
       {"play", "play a game without a window, deterministically", RunPlay},
       {"store", "look into and change the values games keep between runs", RunStore},

@@ -44,6 +44,31 @@ Json RoomJson(const CRoom &room, const std::string &name) {
   return json;
 }
 
+std::string CodeForGame(const std::string &text) {
+  std::string code;
+  code.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) code += '\r';
+    code += text[i];
+  }
+  return code;
+}
+
+bool CodeForProject(const std::string &code, std::string &text) {
+  std::string lines;
+  lines.reserve(code.size());
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (code[i] == '\n') return false;  // a bare line feed: CR LF ones are passed below
+    if (code[i] == '\r') {
+      if (i + 1 == code.size() || code[i + 1] != '\n') return false;
+      ++i;
+    }
+    lines += code[i];
+  }
+  text = std::move(lines);
+  return true;
+}
+
 const char *const EventKindNames[EventKindCount] = {
     "create", "destroy", "alarm", "step", "collision", "keyboard", "mouse", "other", "draw"};
 

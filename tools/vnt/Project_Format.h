@@ -24,8 +24,6 @@ class ProjectError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-
-
 // The field lists. `field(name, value)` is called for each field in order; `record` may
 // be const (for writing JSON) or not (for reading it).
 template <class Settings, class F>
@@ -194,6 +192,14 @@ Json SettingsJson(const GameSettings &settings, Json scoreBackImage, Json loadPi
 Json NamedJson(const std::string &name);
 // A room with all its fields, its 8 layers, 8 views and its instances.
 Json RoomJson(const CRoom &room, const std::string &name);
+
+// Code texts in a project have line-feed line ends; the game holds carriage return + line
+// feed, as the authoring tool writes them, so that lines are counted right in error
+// reports. CodeForGame turns every line feed not preceded by a carriage return into both;
+// CodeForProject does the reverse, and is false (the text left alone) for code whose line
+// ends are not all CR LF, which a project keeps byte for byte instead.
+std::string CodeForGame(const std::string &text);
+bool CodeForProject(const std::string &code, std::string &text);
 
 // The names of the nine event kinds in a project's objects, by kind.
 extern const char *const EventKindNames[EventKindCount];

@@ -225,7 +225,7 @@ class ProjectReader {
   }
 
   void Script(FieldReader &fields, CScript &script) {
-    if (const Json *source = fields.Take("Source")) script.Source = Text(fields, *source, "Source");
+    if (const Json *source = fields.Take("Source")) script.Source = Code(fields, *source, "Source");
   }
 
   void Object(FieldReader &fields, CObject &object) {
@@ -263,7 +263,7 @@ class ProjectReader {
       fields.Fail("Arguments", "holds more than " + std::to_string(MaxActionArguments) + " texts");
     for (size_t i = 0; i < arguments.size(); ++i)
       action->Arguments.push_back(
-          Text(fields, arguments[i], "Arguments[" + std::to_string(i) + "]"));
+          Code(fields, arguments[i], "Arguments[" + std::to_string(i) + "]"));
     fields.Finish();
     return action;
   }
@@ -346,8 +346,10 @@ class ProjectReader {
     return QImageToImage(image);
   }
 
-  // A text: inline in the JSON, or {"file": PATH} holding its bytes as they are.
-  std::string Text(FieldReader &fields, const Json &json, const std::string &name) {
+  // A text: inline in the JSON, or {"file": PATH} holding its bytes as they are. Code may
+  // mark such a file "exact" (given in `exact`).
+  std::string Text(FieldReader &fields, const Json &json, const std::string &name,
+                   bool *exact = nullptr) {
     std::string text;
     if (json.is_string()) {
       fields.Read(json, text, name);
@@ -356,8 +358,17 @@ class ProjectReader {
     if (!json.is_object()) fields.Fail(name, "must be a text or {\"file\": PATH}");
     FieldReader file(json, fields.Where(name));
     text = ReadFile(file, file.Require("file"), "file");
+    if (exact) file("exact", *exact);
     file.Finish();
     return text;
+  }
+
+  // Code: its line feeds become CR LF, unless it is a file marked "exact" (code whose line
+  // ends were not all CR LF in the game), which is taken byte for byte.
+  std::string Code(FieldReader &fields, const Json &json, const std::string &name) {
+    bool exact = false;
+    std::string text = Text(fields, json, name, &exact);
+    return exact ? text : CodeForGame(text);
   }
 
   std::string ReadFile(FieldReader &fields, const Json &json, const std::string &name) {

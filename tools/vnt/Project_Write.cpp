@@ -90,7 +90,7 @@ class ProjectWriter {
 
   Json Script(const CScript &script, const std::string &name) {
     Json json = NamedJson(name);
-    json["Source"] = TextFile("scripts/" + names_["scripts"].Make(name, ".txt"), script.Source);
+    json["Source"] = CodeFile("scripts/" + names_["scripts"].Make(name, ".txt"), script.Source);
     return json;
   }
 
@@ -125,7 +125,7 @@ class ProjectWriter {
     for (size_t i = 0; i < action.Arguments.size(); ++i) {
       const std::string &text = action.Arguments[i];
       bool ownFile = (action.ActionId == 34 && i == 0) || HasLineBreak(text);
-      arguments.push_back(ownFile ? TextFile(prefix + std::to_string(i) + ".txt", text)
+      arguments.push_back(ownFile ? CodeFile(prefix + std::to_string(i) + ".txt", text)
                                   : Json(Latin1ToUtf8(text)));
     }
     json["Arguments"] = arguments;
@@ -158,6 +158,16 @@ class ProjectWriter {
   Json TextFile(const std::string &path, const std::string &text) {
     WriteBytes(path, text.data(), text.size());
     return {{"file", path}};
+  }
+
+  // Code with line-feed line ends; code whose line ends are not all CR LF is written as it
+  // is and marked, so that pack gives back the same bytes.
+  Json CodeFile(const std::string &path, const std::string &code) {
+    std::string text;
+    if (CodeForProject(code, text)) return TextFile(path, text);
+    Json json = TextFile(path, code);
+    json["exact"] = true;
+    return json;
   }
 
   void WriteJson(const std::string &path, const Json &json) {

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Check_Game.h"
 #include "Game_Data.h"
 #include "Game_Prepare.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
 #include "platform/headless/Headless_Platform.h"
-#include "runtime/Event_Main.h"
-#include "runtime/Event_Name.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
 
@@ -27,13 +26,21 @@ const char *const evalUsage =
     "line.\n";
 
 const char *const checkUsage =
-    "usage: vnt check GAME.vnt\n"
+    "usage: vnt check [--strict] GAME.vnt\n"
     "\n"
-    "Loads the game, compiles every script and action argument and parses each one\n"
-    "completely (braced blocks included) without running anything. Prints one line per\n"
-    "syntax error, with the script, or the object, event, action and argument, and the line\n"
-    "and column in its code. Exit status: 0 when there is none, 1 when there is any or the\n"
-    "game cannot be loaded, 2 for a bad command line.\n";
+    "Loads the game and checks it without running anything. Prints one line per problem,\n"
+    "with its place (the script, or the object, event, action and argument, with the line\n"
+    "and column in the code; the room and its layer, view or instance; the room order):\n"
+    "  - every syntax error of every script and action argument;\n"
+    "  - references to sprites, backgrounds, sounds, scripts, objects and rooms that do not\n"
+    "    exist: an object's sprite, mask, parent and collision events, the object an action\n"
+    "    applies to, action arguments of a resource kind, room layers, views and instances,\n"
+    "    the room order, and names in code where a resource is expected that name nothing;\n"
+    "  - calls of names that are neither built-in functions nor scripts;\n"
+    "  - as warnings: variables read that no code of the game assigns.\n"
+    "With --strict, warnings count as errors.\n"
+    "Exit status: 0 when there is no error, 1 when there is any or the game cannot be\n"
+    "loaded, 2 for a bad command line.\n";
 
 // Loads a game the way the player does, printing its messages as the headless dialogs
 // write them, then compiles its scripts (and, for the check, its actions).
@@ -59,78 +66,6 @@ std::string FormatValue(const RValue &value) {
   std::snprintf(buffer, sizeof buffer, "%.17g", value.Real);
   return buffer;
 }
-
-// How the action library reads an argument, by the kind its action registered: texts it
-// takes as they are, message texts (evaluated only when they start with a quote), code, and
-// expressions it evaluates. Arguments an action does not list are never read.
-enum class ArgumentUse { Unused, Expression, Code, Text, Message };
-
-ArgumentUse UseOfArgument(int actionId, int index) {
-  const std::vector<ArgumentInfo> &arguments = ActionArgumentList(actionId);
-  if (index < 0 || size_t(index) >= arguments.size()) return ArgumentUse::Unused;
-  const std::string &kind = arguments[size_t(index)].Kind;
-  if (kind == "literal") return ArgumentUse::Text;
-  if (kind == "message") return ArgumentUse::Message;
-  if (kind == "code" || kind == "variable") return ArgumentUse::Code;
-  return ArgumentUse::Expression;
-}
-
-struct Checker {
-  std::ostream &Out;
-  int Errors = 0;
-
-  void Report(const std::string &where, const CCode &code, bool expression) {
-    std::optional<SyntaxError> error = CheckCode(code, expression);
-    if (!error) return;
-    ++Errors;
-    Out << where << ": line " << error->Line << ", column " << error->Column << ": "
-        << EscapeDialogText(error->Message) << '\n';
-  }
-
-  void CheckAction(const std::string &where, const CAction &action) {
-    for (int i = 0; i < MaxActionArguments; ++i) {
-      const CCode *code = action.ArgumentCode(i);
-      if (!code) continue;
-      std::string at = where + ", argument " + std::to_string(i + 1);
-      switch (UseOfArgument(action.ActionId, i)) {
-        case ArgumentUse::Code:
-          Report(at, *code, false);
-          break;
-        case ArgumentUse::Expression:
-          Report(at, *code, true);
-          break;
-        case ArgumentUse::Message: {
-          const std::string &text = action.ArgumentText(i);
-          if (!text.empty() && (text[0] == '\'' || text[0] == '"')) Report(at, *code, true);
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
-
-  void CheckGame(const CGameData &game) {
-    for (int i = 0; i < game.Scripts.Count(); ++i) {
-      const CScript *script = game.Scripts.Get(i);
-      if (script && script->Code) Report("script " + game.Scripts.NameOf(i), *script->Code, false);
-    }
-    for (int i = 0; i < game.Objects.Count(); ++i) {
-      const CObject *object = game.Objects.Get(i);
-      if (!object) continue;
-      for (int kind = 0; kind < EventKindCount; ++kind) {
-        for (const auto &[number, event] : object->Events[size_t(kind)]) {
-          for (int a = 0; a < event.ActionCount(); ++a) {
-            CheckAction("object " + game.Objects.NameOf(i) + ", " +
-                            EventName(game.Objects, kind, number) + ", action " +
-                            std::to_string(a + 1),
-                        *event.Get(a));
-          }
-        }
-      }
-    }
-  }
-};
 
 bool WantsHelp(const CommandArguments &arguments) {
   for (const std::string &argument : arguments) {
@@ -200,16 +135,27 @@ int CheckCommand(const CommandArguments &arguments, std::ostream &out, std::ostr
     out << checkUsage;
     return 0;
   }
-  if (arguments.size() != 1 || (arguments[0].size() > 1 && arguments[0][0] == '-')) {
+  bool strict = false;
+  std::optional<std::string> gamePath;
+  for (const std::string &argument : arguments) {
+    if (argument == "--strict" && !strict) {
+      strict = true;
+    } else if ((argument.size() > 1 && argument[0] == '-') || gamePath) {
+      gamePath.reset();
+      break;
+    } else {
+      gamePath = argument;
+    }
+  }
+  if (!gamePath) {
     err << "vnt check: one game file expected\n" << checkUsage;
     return 2;
   }
   RegisterBuiltIns();
   HeadlessPlatform platform;
-  if (!LoadForCode("vnt check", arguments[0], platform, out, err)) return 1;
-  Checker checker{out};
-  checker.CheckGame(TheGame());
-  return checker.Errors > 0 ? 1 : 0;
+  if (!LoadForCode("vnt check", *gamePath, platform, out, err)) return 1;
+  CheckCounts counts = CheckGame(TheGame(), out);
+  return counts.Errors > 0 || (strict && counts.Warnings > 0) ? 1 : 0;
 }
 
 int RunEval(const CommandArguments &arguments) {

@@ -6,7 +6,8 @@
 
 // vnt eval [--game GAME.vnt] [--] EXPRESSION: the value of one expression, with no instance.
 int EvalCommand(const CommandArguments &arguments, std::ostream &out, std::ostream &err);
-// vnt check GAME.vnt: every syntax error of every script and action argument.
+// vnt check [--strict] GAME.vnt: every syntax error, broken reference and call of an unknown
+// name, and variables read but never assigned (warnings).
 int CheckCommand(const CommandArguments &arguments, std::ostream &out, std::ostream &err);
 
 int RunEval(const CommandArguments &arguments);

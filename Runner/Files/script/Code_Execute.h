@@ -56,6 +56,8 @@ struct Acode {
 
 // Raises an error at the current token: only the first error of a run counts.
 void RaiseError(Acode &state, const std::string &message);
+// The line, column and line text of a character position of the code, as errors give them.
+void SetErrorPosition(LastErrorRecord &record, const std::string &text, int32_t position);
 void RaiseError(Acode &state, const char *message);
 // Appends `more` to a text the run makes; false, with "String too long." raised, when the
 // text would pass MaxTextLength.

@@ -13,10 +13,8 @@ LastErrorRecord &LastError() {
   return ScriptState().LastError;
 }
 
-namespace {
-
-// Line, column and line text of a token position. Only carriage returns end lines, so in
-// text with CR LF line ends a line other than the first starts with its line feed.
+// Only carriage returns end lines, so in text with CR LF line ends a line other than the
+// first starts with its line feed.
 void SetErrorPosition(LastErrorRecord &record, const std::string &text, int32_t position) {
   size_t a = std::min(size_t(std::max(position, 0)), text.size());
   size_t lineStart = 0;
@@ -33,8 +31,6 @@ void SetErrorPosition(LastErrorRecord &record, const std::string &text, int32_t 
   record.Column = int32_t(a - lineStart);
   record.LineText = text.substr(lineStart, lineEnd - lineStart);
 }
-
-}  // namespace
 
 void RaiseError(Acode &state, const std::string &message) {
   if (state.Stop) return;
