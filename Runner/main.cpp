@@ -9,6 +9,8 @@
 #include "Game_Data.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
+#include "Support_Png.h"
+#include "platform/Platform_Record.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Sound.h"
@@ -101,7 +103,24 @@ int main(int argc, char **argv) {
   platform.Store = store.get();
   platform.Process = &process;
   platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
-  SetCurrentPlatform(platform);
+  // Options that must not touch the command line come through the environment.
+  const char *recordFile = std::getenv("VANTOR_RECORD");
+  const char *lastFrameFile = std::getenv("VANTOR_LAST_FRAME");
+  PlatformRecorder recorder(platform);
+  recorder.KeepLastFrame = lastFrameFile && *lastFrameFile;
+  SetCurrentPlatform(recorder.Seams());
+  SetPassObserver([&recorder](int64_t nextStep) { recorder.PassBegins(nextStep); });
+  // Once the game is over: the end of the recording, and the last frame the player saw.
+  bool over = false;
+  auto gameOver = [&] {
+    if (over) return;
+    over = true;
+    recorder.GameEnded(RunState().StepCount);
+    if (!recorder.KeepLastFrame || recorder.LastFrame().isNull()) return;
+    std::string error;
+    if (!WriteFramePngFile(recorder.LastFrame(), lastFrameFile, error))
+      std::fprintf(stderr, "vantor: %s\n", error.c_str());
+  };
 
   // A game that could not be loaded or prepared ends the program with status 1.
   int exitStatus = 0;
@@ -115,6 +134,10 @@ int main(int argc, char **argv) {
     std::optional<std::string> path = FindGameFile(arguments, programFolder);
     if (!path) path = AskForGameFile();
     if (path) EnterDesktopPlayFolder(*path);
+    // The recording starts with the game file's loading, as `vnt play --replay` does.
+    std::string recordError;
+    if (recordFile && *recordFile && !recorder.RecordInto(recordFile, recordError))
+      std::fprintf(stderr, "vantor: %s\n", recordError.c_str());
     CGameData &game = TheGame();
     std::string reason;
     bool read = path && LoadGameFile(*path, game, &reason);
@@ -129,7 +152,10 @@ int main(int argc, char **argv) {
       }
       Run();
       // A paused game stays on the screen: the debug window goes on with it.
-      if (!GameRunning()) runnerForm.hide();
+      if (!GameRunning()) {
+        runnerForm.hide();
+        gameOver();
+      }
     } else {
       exitStatus = 1;
     }
@@ -140,8 +166,10 @@ int main(int argc, char **argv) {
   });
   QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
     // The debug window may still run the game (paused, stepping); end once it stopped.
+    recorder.DeliverHeld();
     FunctionKeysWhilePaused();
     if (GameRunning()) return;
+    gameOver();
     runnerForm.EndTimer.stop();
     runnerForm.hide();
     debugForm.hide();

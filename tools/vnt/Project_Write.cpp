@@ -1,6 +1,6 @@
 #include <map>
 
-#include "Png_File.h"
+#include "Support_Png.h"
 #include "Project_Format.h"
 #include "Support_Stream.h"
 
