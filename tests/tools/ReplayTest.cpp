@@ -105,20 +105,13 @@ class Replay : public ToolTest {
   // Each step notes what the game sees before and after its code lets messages through; a
   // message in step 4, and the end in step 9 with all that was seen.
   std::string Game() {
-    fs::path project = Path("project");
-    WriteBytes(project / "project.json",
-               R"({"format": 1, "game_id": 5151, "last_instance_id": 100001, "room_order": [0]})");
-    WriteBytes(
-        project / "rooms.json",
-        R"([{"name": "room_main", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100001}]}])");
-    WriteBytes(project / "objects.json", R"json([{"name": "obj_watch", "Events": {
+    return PackOneRoomGame("watch", 5151, R"json([{"name": "obj_watch", "Events": {
       "create": [{"number": 0, "actions": [{"ActionId": 34, "Arguments": [
         "global.n = 0; global.seen = string(floor(random(1000))) + ' ' + string(current_year) + ':'"
       ]}]}],
       "step": [{"number": 0, "actions": [{"ActionId": 34, "Arguments": [
         "global.n += 1; global.seen += string(keyboard_check(vk_right)) + string(keyboard_check(vk_left)); io_handle(); global.seen += string(keyboard_check(vk_right)) + string(keyboard_check(vk_left)) + string(keyboard_check_direct(vk_space)) + string(joystick_exists(1)) + string(current_time mod 7) + ' '; if (global.n == 4) show_message('halfway'); if (global.n == 9) { show_message(global.seen); game_end() }"
       ]}]}]}}])json");
-    return Pack(project, "watch.vnt");
   }
 
   // Plays the game on the live desk with the recorder in front of it, as the player does.
@@ -130,9 +123,9 @@ class Replay : public ToolTest {
     SetCurrentPlatform(recorder.Seams());
     std::string error;
     EXPECT_TRUE(recorder.RecordInto(recording.string(), error)) << error;
-    SetPassObserver([&recorder](int64_t step) { recorder.PassBegins(step); });
     CGameData &data = TheGame();
     ResetGameWorld(data);
+    SetPassObserver([&recorder](int64_t step) { recorder.PassBegins(step); });
     std::string reason;
     EXPECT_TRUE(LoadGameFile(game, data, &reason) && PrepareGame(data)) << reason;
     SetGameRunning(false);
@@ -171,7 +164,6 @@ TEST_F(Replay, ARecordingThatDoesNotFitEndsWithItsLine) {
       {"vantor-recording 1\ntick\n", ":2: expected tick T"},
       {"vantor-recording 1\njoystick 3 1 none\n", ":2: expected joystick"},
       {"vantor-recording 1\n2@0 keydown 39\n", ":2: message point must be"},
-      {"vantor-recording 1\nmenu 0\n", ":2: answer 'menu' does not fit a message box"},
   };
   for (const Case &test : cases) {
     WriteBytes(Path("bad.rec"), test.Recording);

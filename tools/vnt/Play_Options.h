@@ -19,7 +19,7 @@ struct PlayOptions {
   std::string FramesDir;
   int FrameEvery = 1;
   bool Trace = false;
-  std::string StoreFile;  // empty: a store in memory
+  std::string StoreFile;   // empty: a store in memory
   std::string ReplayFile;  // a recording of the player's to play again
   bool RealTime = false;
   std::optional<double> MaxStepsTime;  // seconds of real time one step may take

@@ -1,7 +1,7 @@
 #include <map>
 
-#include "Support_Png.h"
 #include "Project_Format.h"
+#include "Support_Png.h"
 #include "Support_Stream.h"
 
 namespace fs = std::filesystem;

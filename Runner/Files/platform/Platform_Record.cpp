@@ -304,7 +304,8 @@ class RecordingDialogs : public IDialogs {
   }
   ErrorChoice ShowError(const std::string &text, bool canIgnore) override {
     ErrorChoice choice = inner_.ShowError(text, canIgnore);
-    Note(Answer(choice == ErrorChoice::Ignore ? DialogAnswerKind::Ignore : DialogAnswerKind::Abort));
+    Note(
+        Answer(choice == ErrorChoice::Ignore ? DialogAnswerKind::Ignore : DialogAnswerKind::Abort));
     return choice;
   }
   void ShowGameInformation(const CGameInformation &information) override {

@@ -62,7 +62,8 @@ bool ParseReading(const std::vector<std::string> &words, Recording &recording,
     recording.Size.Add(n[0], QSize(int(n[1]), int(n[2])));
   } else if (word == "direct" || word == "playing") {
     if (!Numbers(words, 3, 0, INT64_MAX, n) || n[0] > INT_MAX || n[1] < 1 || n[2] > 1)
-      return Refuse(message, "expected " + word + (word == "direct" ? " VK" : " SOUND") + " READ 0|1");
+      return Refuse(message,
+                    "expected " + word + (word == "direct" ? " VK" : " SOUND") + " READ 0|1");
     auto &logs = word == "direct" ? recording.Direct : recording.Playing;
     logs[int(n[0])].Add(n[1], n[2] != 0);
   } else {
@@ -72,8 +73,8 @@ bool ParseReading(const std::vector<std::string> &words, Recording &recording,
   return true;
 }
 
-constexpr const char *ReadingWords[] = {"tick",   "date",   "joystick", "active",
-                                        "size",   "direct", "playing",  "end"};
+constexpr const char *ReadingWords[] = {"tick", "date",   "joystick", "active",
+                                        "size", "direct", "playing",  "end"};
 
 // Input lines start with their step, readings with their word; the rest are answers.
 bool ParseRecordingLine(const std::string &line, int number, Recording &recording,
@@ -121,8 +122,8 @@ std::string Tick(int64_t ticks) {
   return Join("tick", {ticks});
 }
 std::string Date(const LocalDateTime &m) {
-  return Join("date", {m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Second, m.Millisecond,
-                       m.Weekday});
+  return Join("date",
+              {m.Year, m.Month, m.Day, m.Hour, m.Minute, m.Second, m.Millisecond, m.Weekday});
 }
 std::string Joystick(int joystick, int64_t read, const std::optional<JoystickState> &state) {
   if (!state) return Join("joystick", {joystick, read}) + " none";
