@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Forms/TDebugForm.h"
 #include "Forms/TRunnerForm.h"
@@ -103,11 +104,17 @@ int main(int argc, char **argv) {
   platform.Store = store.get();
   platform.Process = &process;
   platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
-  // Options that must not touch the command line come through the environment.
-  const char *recordFile = std::getenv("VANTOR_RECORD");
-  const char *lastFrameFile = std::getenv("VANTOR_LAST_FRAME");
+  // Options that must not touch the command line come through the environment; their
+  // files are named from the folder the player was started in, whichever it plays in.
+  auto fileFromEnvironment = [](const char *name) {
+    const char *value = std::getenv(name);
+    std::error_code error;
+    return value && *value ? std::filesystem::absolute(value, error).string() : std::string();
+  };
+  const std::string recordFile = fileFromEnvironment("VANTOR_RECORD");
+  const std::string lastFrameFile = fileFromEnvironment("VANTOR_LAST_FRAME");
   PlatformRecorder recorder(platform);
-  recorder.KeepLastFrame = lastFrameFile && *lastFrameFile;
+  recorder.KeepLastFrame = !lastFrameFile.empty();
   SetCurrentPlatform(recorder.Seams());
   SetPassObserver([&recorder](int64_t nextStep) { recorder.PassBegins(nextStep); });
   // Once the game is over: the end of the recording, and the last frame the player saw.
@@ -136,7 +143,7 @@ int main(int argc, char **argv) {
     if (path) EnterDesktopPlayFolder(*path);
     // The recording starts with the game file's loading, as `vnt play --replay` does.
     std::string recordError;
-    if (recordFile && *recordFile && !recorder.RecordInto(recordFile, recordError))
+    if (!recordFile.empty() && !recorder.RecordInto(recordFile, recordError))
       std::fprintf(stderr, "vantor: %s\n", recordError.c_str());
     CGameData &game = TheGame();
     std::string reason;
