@@ -3,12 +3,15 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Forms/TDebugForm.h"
 #include "Forms/TRunnerForm.h"
 #include "Game_Data.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
+#include "Support_Png.h"
+#include "platform/Platform_Record.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Sound.h"
@@ -101,7 +104,30 @@ int main(int argc, char **argv) {
   platform.Store = store.get();
   platform.Process = &process;
   platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
-  SetCurrentPlatform(platform);
+  // Options that must not touch the command line come through the environment; their
+  // files are named from the folder the player was started in, whichever it plays in.
+  auto fileFromEnvironment = [](const char *name) {
+    const char *value = std::getenv(name);
+    std::error_code error;
+    return value && *value ? std::filesystem::absolute(value, error).string() : std::string();
+  };
+  const std::string recordFile = fileFromEnvironment("VANTOR_RECORD");
+  const std::string lastFrameFile = fileFromEnvironment("VANTOR_LAST_FRAME");
+  PlatformRecorder recorder(platform);
+  recorder.KeepLastFrame = !lastFrameFile.empty();
+  SetCurrentPlatform(recorder.Seams());
+  SetPassObserver([&recorder](int64_t nextStep) { recorder.PassBegins(nextStep); });
+  // Once the game is over: the end of the recording, and the last frame the player saw.
+  bool over = false;
+  auto gameOver = [&] {
+    if (over) return;
+    over = true;
+    recorder.GameEnded(RunState().StepCount);
+    if (!recorder.KeepLastFrame || recorder.LastFrame().isNull()) return;
+    std::string error;
+    if (!WriteFramePngFile(recorder.LastFrame(), lastFrameFile, error))
+      std::fprintf(stderr, "vantor: %s\n", error.c_str());
+  };
 
   // A game that could not be loaded or prepared ends the program with status 1.
   int exitStatus = 0;
@@ -115,6 +141,10 @@ int main(int argc, char **argv) {
     std::optional<std::string> path = FindGameFile(arguments, programFolder);
     if (!path) path = AskForGameFile();
     if (path) EnterDesktopPlayFolder(*path);
+    // The recording starts with the game file's loading, as `vnt play --replay` does.
+    std::string recordError;
+    if (!recordFile.empty() && !recorder.RecordInto(recordFile, recordError))
+      std::fprintf(stderr, "vantor: %s\n", recordError.c_str());
     CGameData &game = TheGame();
     std::string reason;
     bool read = path && LoadGameFile(*path, game, &reason);
@@ -129,7 +159,10 @@ int main(int argc, char **argv) {
       }
       Run();
       // A paused game stays on the screen: the debug window goes on with it.
-      if (!GameRunning()) runnerForm.hide();
+      if (!GameRunning()) {
+        runnerForm.hide();
+        gameOver();
+      }
     } else {
       exitStatus = 1;
     }
@@ -140,8 +173,10 @@ int main(int argc, char **argv) {
   });
   QObject::connect(&runnerForm.EndTimer, &QTimer::timeout, [&] {
     // The debug window may still run the game (paused, stepping); end once it stopped.
+    recorder.DeliverHeld();
     FunctionKeysWhilePaused();
     if (GameRunning()) return;
+    gameOver();
     runnerForm.EndTimer.stop();
     runnerForm.hide();
     debugForm.hide();

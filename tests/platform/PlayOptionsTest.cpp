@@ -30,6 +30,10 @@ TEST(PlayOptions, ReadsEveryOption) {
   EXPECT_TRUE(options.RealTime);
   EXPECT_EQ(options.MaxStepsTime, 2.5);
   EXPECT_EQ(options.Game, "my game.vnt");
+  ASSERT_TRUE(
+      ParsePlayCommandLine({"--replay", "run.rec", "--steps", "5", "g.vnt"}, options, error))
+      << error;
+  EXPECT_EQ(options.ReplayFile, "run.rec");
 
   ASSERT_TRUE(ParsePlayCommandLine({"--", "-odd.vnt"}, options, error));
   EXPECT_EQ(options.Game, "-odd.vnt");
@@ -62,6 +66,10 @@ TEST(PlayOptions, BadCommandLinesEndWithStatus2) {
       {{"--frame-every", "5", "a.vnt"}, "--frame-every needs --frames"},
       {{"--input", "", "a.vnt"}, "--input needs a value"},
       {{"a.vnt", "--max-steps-time"}, "--max-steps-time needs a value"},
+      {{"--replay", "run.rec", "--input", "in.txt", "a.vnt"}, "--replay cannot go with --input"},
+      {{"--dialogs", "d.txt", "--replay", "run.rec", "a.vnt"},
+       "--replay cannot go with --dialogs"},
+      {{"--replay", "run.rec", "--seed", "3", "a.vnt"}, "--replay cannot go with --seed"},
   };
   std::vector<std::string> seconds = {"0", "-1", "1s", "1e9", "nan", " 2", "0x1"};
   std::vector<std::string> secondsErrors;

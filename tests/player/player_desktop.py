@@ -11,7 +11,10 @@
 - second_video: a second video splash shows its pictures as the first does;
 - mouse_follows: the game sees the mouse where it is after the window moved under it;
 - debug_window: the debug window and its expression box stay above the game gone full
-  screen.
+  screen;
+- replay: a run of the platformer played with keys and recorded (VANTOR_RECORD) plays again
+  under `vnt play --replay` to the same end, and its last frame is the player's last frame
+  (VANTOR_LAST_FRAME) byte for byte.
 
 usage: player_desktop.py VNT VANTOR OUT_DIR [CASE...]
 The dumps a case judged last are kept in OUT_DIR as CASE_*.png.
@@ -559,9 +562,58 @@ def case_debug_window(desktop, out_dir):
     return game, check
 
 
+def case_replay(desktop, out_dir):
+    game = os.path.join(os.path.dirname(VNT), "examples", "platformer.vnt")
+    recording = os.path.join(desktop.work, "run.rec")
+    last_frame = os.path.join(desktop.work, "last.png")
+    desktop.env.update(VANTOR_RECORD=recording, VANTOR_LAST_FRAME=last_frame)
+    # About ten seconds of play: walking, jumps, taps, a held jump, and back.
+    keys = [("keydown", "Right", 1.5), ("key", "space", 0.4), ("keyup", "Right", 0.3),
+            ("key", "Up", 0.6), ("keydown", "Left", 0.8), ("keyup", "Left", 0.2),
+            ("keydown", "Right", 0.4), ("keydown", "space", 1.2), ("keyup", "space", 0.1),
+            ("keyup", "Right", 0.5), ("key", "Left", 0.3), ("key", "Right", 0.3),
+            ("keydown", "Right", 2.0), ("key", "space", 0.5), ("keyup", "Right", 0.5)]
+
+    def check(player):
+        if not player.wait_for_game_window((512, 384)):
+            return ["the game window never showed"]
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        for action, key, pause in keys:
+            desktop.run(["xdotool", action, key])
+            time.sleep(pause)
+        # A message the game showed meanwhile takes the first Escape.
+        for _ in range(3):
+            desktop.key("Escape")
+            if poll(lambda: player.process.poll() is not None, 10):
+                break
+        else:
+            return ["the player did not end on Escape"]
+        with open(recording) as f:
+            ends = [line.split()[1] for line in f if line.startswith("end ")]
+        if len(ends) != 1 or int(ends[0]) < 150 or not os.path.exists(last_frame):
+            return [f"the recording ends {ends}, the last frame exists: "
+                    f"{os.path.exists(last_frame)}"]
+        shutil.copy(last_frame, os.path.join(out_dir, "replay_player_last.png"))
+        frames = os.path.join(desktop.work, "frames")
+        # It ends after the recorded step or says so (status 3).
+        replay = subprocess.run([VNT, "play", "--replay", recording, "--frames", frames, game],
+                                cwd=desktop.work, capture_output=True, text=True, timeout=120)
+        if replay.returncode != 0 or replay.stderr:
+            return [f"the replay ended with {replay.returncode}: {replay.stderr.strip()}"]
+        written = sorted(os.listdir(frames))
+        shutil.copy(os.path.join(frames, written[-1]), os.path.join(out_dir, "replay_last.png"))
+        with open(os.path.join(frames, written[-1]), "rb") as a, open(last_frame, "rb") as b:
+            if a.read() != b.read():
+                return [f"the replay's last frame {written[-1]} differs from the player's"]
+        return []
+
+    return game, check
+
+
 CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
          "freeze_start": case_freeze_start, "second_video": case_second_video,
-         "mouse_follows": case_mouse_follows, "debug_window": case_debug_window}
+         "mouse_follows": case_mouse_follows, "debug_window": case_debug_window,
+         "replay": case_replay}
 
 
 def main():

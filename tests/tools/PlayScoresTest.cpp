@@ -12,17 +12,10 @@ using namespace tooltest;
 class PlayScores : public ToolTest {
  protected:
   std::string Game() {
-    fs::path project = Path("project");
-    WriteBytes(project / "project.json",
-               R"({"format": 1, "game_id": 5150, "last_instance_id": 100001, "room_order": [0]})");
-    WriteBytes(
-        project / "rooms.json",
-        R"([{"name": "room_main", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100001}]}])");
-    WriteBytes(project / "objects.json", R"json([{"name": "obj_score", "Events": {"create": [
+    return PackOneRoomGame("scores", 5150, R"json([{"name": "obj_score", "Events": {"create": [
       {"number": 0, "actions": [{"ActionId": 34, "Arguments": [
         "show_message('best ' + highscore_name(1) + ' ' + string(highscore_value(1))); highscore_show(50)"
       ]}]}]}}])json");
-    return Pack(project, "scores.vnt");
   }
   CommandResult Play(const std::string &game, const std::string &name) {
     WriteBytes(Path("dialogs.txt"), "ok\nname " + name + "\n");

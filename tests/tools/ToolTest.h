@@ -109,6 +109,19 @@ class ToolTest : public testing::Test {
     return game;
   }
 
+  // Packs a game of one room holding one instance of the first of `objects` (the JSON of
+  // objects.json) and returns the game file's path.
+  std::string PackOneRoomGame(const std::string &name, int gameId, const std::string &objects) {
+    fs::path project = Path(name);
+    WriteBytes(project / "project.json", R"({"format": 1, "game_id": )" + std::to_string(gameId) +
+                                             R"(, "last_instance_id": 100001, "room_order": [0]})");
+    WriteBytes(
+        project / "rooms.json",
+        R"([{"name": "room_main", "Instances": [{"x": 0, "y": 0, "object_index": 0, "id": 100001}]}])");
+    WriteBytes(project / "objects.json", objects);
+    return Pack(project, name + ".vnt");
+  }
+
   fs::path Dump(const std::string &game, const std::string &name) {
     fs::path project = Path(name);
     CommandResult result = RunVnt("dump", {game, "-o", project.string()});

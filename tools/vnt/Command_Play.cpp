@@ -11,6 +11,7 @@
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Main.h"
 #include "platform/headless/Headless_Platform.h"
+#include "platform/headless/Headless_Replay.h"
 #include "platform/media/Media_Decode.h"
 #include "runtime/Event_Main.h"
 #include "runtime/Event_Name.h"
@@ -83,6 +84,17 @@ int RunPlay(const CommandArguments &arguments) {
     Stop();
   };
 
+  // A recording cut short (the player crashed or was killed) ends the replay where it ends.
+  std::optional<HeadlessReplay> replay;
+  bool recordingOver = false;
+  if (options.Replay) {
+    replay.emplace(platform, std::move(*options.Replay));
+    replay->OnRecordingOver = [&recordingOver] {
+      recordingOver = true;
+      SetStepLimit(RunState().StepCount);
+    };
+  }
+
   CGameData &game = TheGame();
   // Each play starts from a fresh world, also when a process plays more than once.
   ResetGameWorld(game);
@@ -120,10 +132,25 @@ int RunPlay(const CommandArguments &arguments) {
     std::fprintf(stderr, "vnt play: %s\n", framesError.c_str());
     return 1;
   }
+  const std::string &answersFile = replay ? options.ReplayFile : options.DialogsFile;
   if (misfit) {
     const ScriptError &error = *platform.Dialogs.Answers.Misfit();
-    std::fprintf(stderr, "vnt play: %s:%d: %s\n", options.DialogsFile.c_str(), error.Line,
+    std::fprintf(stderr, "vnt play: %s:%d: %s\n", answersFile.c_str(), error.Line,
                  error.Message.c_str());
+    return 3;
+  }
+  if (replay && recordingOver) {
+    std::fprintf(stderr, "vnt play: %s: the recording ends during step %lld\n",
+                 options.ReplayFile.c_str(), static_cast<long long>(RunState().StepCount));
+  } else if (replay && replay->EndStep() && *replay->EndStep() != RunState().StepCount &&
+             !options.Steps) {
+    // The same game with the same input ends at the same step; another game file, or
+    // another version of it, goes its own way.
+    std::fprintf(stderr,
+                 "vnt play: %s: the recorded game ended after step %lld, the replay after step "
+                 "%lld: is it the same game file?\n",
+                 options.ReplayFile.c_str(), static_cast<long long>(*replay->EndStep()),
+                 static_cast<long long>(RunState().StepCount));
     return 3;
   }
   return RunState().Stopped ? 4 : 0;

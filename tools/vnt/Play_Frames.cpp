@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Png_File.h"
+#include "Support_Png.h"
 #include "platform/headless/Headless_Window.h"
 
 bool PlayFrames::Open(std::string &error) {
@@ -25,7 +25,5 @@ bool PlayFrames::StepOver(int64_t step, std::string &error) {
   char name[32];
   std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(step));
   std::string path = (std::filesystem::path(folder_) / name).string();
-  // 8-bit RGB without alpha, whatever the back buffer's own format.
-  QImage picture = window_.LastFrame.convertToFormat(QImage::Format_RGB888);
-  return WritePngFile(picture, path, error);
+  return WriteFramePngFile(window_.LastFrame, path, error);
 }

@@ -1,5 +1,6 @@
 #include "Play_Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -10,13 +11,14 @@
 
 namespace {
 
-// Scripts of input and answers are small; a larger file is surely not one.
+// Scripts of input and answers are small, and a recording grows by some tens of kilobytes
+// a minute; a larger file is surely not one.
 constexpr size_t MaxScriptFileSize = size_t(64) << 20;
 
-template <class Entry>
+template <class Parsed>
 bool ReadScript(const std::string &path, const char *what,
-                bool (*parse)(const std::string &, std::vector<Entry> &, ScriptError &),
-                std::vector<Entry> &entries, std::string &error) {
+                bool (*parse)(const std::string &, Parsed &, ScriptError &), Parsed &parsed,
+                std::string &error) {
   if (path.empty()) return true;
   std::vector<uint8_t> bytes;
   std::string why;
@@ -26,7 +28,7 @@ bool ReadScript(const std::string &path, const char *what,
   }
   std::string text(bytes.begin(), bytes.end());
   ScriptError bad;
-  if (parse(text, entries, bad)) return true;
+  if (parse(text, parsed, bad)) return true;
   error = path + ":" + std::to_string(bad.Line) + ": " + bad.Message;
   return false;
 }
@@ -54,6 +56,8 @@ const char *PlayUsage() {
          "                    close, joystick N X Y Z BUTTONS, deactivate, activate)\n"
          "  --dialogs FILE    dialog answers in order, one a line: ok, yes, no, abort, ignore,\n"
          "                    cancel, text STRING, color N, file PATH, menu N, name STRING\n"
+         "  --replay FILE     play again a run the player recorded (VANTOR_RECORD=FILE):\n"
+         "                    its input, dialog answers, clock and other readings\n"
          "  --frames DIR      write the picture of each step as DIR/frame-NNNNNN.png\n"
          "  --frame-every K   with --frames, only step 0 and every K-th step\n"
          "  --trace           write every event performed as event STEP ID OBJECT: EVENT\n"
@@ -104,6 +108,7 @@ bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &option
                         : argument == "--dialogs" ? &options.DialogsFile
                         : argument == "--frames"  ? &options.FramesDir
                         : argument == "--store"   ? &options.StoreFile
+                        : argument == "--replay"  ? &options.ReplayFile
                                                   : nullptr;
     bool numeric = argument == "--steps" || argument == "--seed" || argument == "--frame-every" ||
                    argument == "--max-steps-time";
@@ -157,12 +162,26 @@ bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &option
     error = "--frame-every needs --frames";
     return false;
   }
+  // A recording holds the run's input, answers and seed itself.
+  if (!options.ReplayFile.empty()) {
+    for (const char *option : {"--input", "--dialogs", "--seed"}) {
+      if (std::find(arguments.begin(), arguments.end(), option) == arguments.end()) continue;
+      error = std::string("--replay cannot go with ") + option;
+      return false;
+    }
+  }
   return true;
 }
 
 bool ReadPlayScripts(PlayOptions &options, std::string &error) {
-  return ReadScript(options.InputFile, "input", ParseInputScript, options.Input, error) &&
-         ReadScript(options.DialogsFile, "dialogs", ParseDialogAnswers, options.Answers, error);
+  if (!ReadScript(options.InputFile, "input", ParseInputScript, options.Input, error) ||
+      !ReadScript(options.DialogsFile, "dialogs", ParseDialogAnswers, options.Answers, error))
+    return false;
+  if (options.ReplayFile.empty()) return true;
+  Recording recording;
+  if (!ReadScript(options.ReplayFile, "recording", ParseRecording, recording, error)) return false;
+  options.Replay = std::move(recording);
+  return true;
 }
 
 int PreparePlay(const CommandArguments &arguments, PlayOptions &options) {

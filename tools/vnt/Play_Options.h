@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "platform/headless/Headless_Answers.h"
 #include "platform/headless/Headless_Input.h"
+#include "platform/headless/Headless_Recording.h"
 
 // What `vnt play` is asked to do: its command line and the scripts its files hold.
 struct PlayOptions {
@@ -18,13 +19,15 @@ struct PlayOptions {
   std::string FramesDir;
   int FrameEvery = 1;
   bool Trace = false;
-  std::string StoreFile;  // empty: a store in memory
+  std::string StoreFile;   // empty: a store in memory
+  std::string ReplayFile;  // a recording of the player's to play again
   bool RealTime = false;
   std::optional<double> MaxStepsTime;  // seconds of real time one step may take
   bool Help = false;
 
   std::vector<InputEvent> Input;
   std::vector<DialogAnswer> Answers;
+  std::optional<Recording> Replay;
 };
 
 const char *PlayUsage();
@@ -33,7 +36,7 @@ const char *PlayUsage();
 bool ParsePlayCommandLine(const CommandArguments &arguments, PlayOptions &options,
                           std::string &error);
 
-// Reads the input and dialog files named by the options. False, with a reason that names
+// Reads the input, dialog and recording files named by the options. False, with a reason that names
 // the file and the line, when one cannot be read or holds a bad line (exit status 3).
 bool ReadPlayScripts(PlayOptions &options, std::string &error);
 

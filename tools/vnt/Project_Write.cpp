@@ -1,8 +1,8 @@
 #include <map>
 
-#include "Png_File.h"
 #include "Project_Format.h"
 #include "Sound/Sound_Kind.h"
+#include "Support_Png.h"
 #include "Support_Stream.h"
 
 namespace fs = std::filesystem;

@@ -32,7 +32,9 @@ const char *AnswerName(DialogAnswerKind kind) {
   return "?";
 }
 
-bool ParseAnswerLine(const std::string &line, DialogAnswer &answer, std::string &message) {
+}  // namespace
+
+bool ParseDialogAnswerLine(const std::string &line, DialogAnswer &answer, std::string &message) {
   size_t start = line.find_first_not_of(" \t");
   size_t end = line.find_first_of(" \t", start);
   std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -74,11 +76,26 @@ bool ParseAnswerLine(const std::string &line, DialogAnswer &answer, std::string 
   return true;
 }
 
-}  // namespace
+std::string DialogAnswerLine(const DialogAnswer &answer) {
+  for (const AnswerSyntax &syntax : AnswerWords) {
+    if (syntax.Kind != answer.Kind) continue;
+    switch (syntax.Takes) {
+      case Argument::None:
+        return syntax.Name;
+      case Argument::String:
+      case Argument::Path:
+        return std::string(syntax.Name) + " " + answer.Text;
+      case Argument::Color:
+      case Argument::Menu:
+        return std::string(syntax.Name) + " " + std::to_string(answer.Number);
+    }
+  }
+  return "";
+}
 
 bool ParseDialogAnswers(const std::string &text, std::vector<DialogAnswer> &answers,
                         ScriptError &error) {
-  return ParseScriptLines(text, answers, error, ParseAnswerLine);
+  return ParseScriptLines(text, answers, error, ParseDialogAnswerLine);
 }
 
 void DialogAnswerQueue::SetAnswers(std::vector<DialogAnswer> answers) {

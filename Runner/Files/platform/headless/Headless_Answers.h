@@ -23,6 +23,9 @@ struct DialogAnswer {
 // STRING may be empty, a PATH may not.
 bool ParseDialogAnswers(const std::string &text, std::vector<DialogAnswer> &answers,
                         ScriptError &error);
+// One such line, and an answer as such a line.
+bool ParseDialogAnswerLine(const std::string &line, DialogAnswer &answer, std::string &message);
+std::string DialogAnswerLine(const DialogAnswer &answer);
 
 // The answers, taken in order by the dialogs shown.
 class DialogAnswerQueue {

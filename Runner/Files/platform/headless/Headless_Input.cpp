@@ -51,13 +51,33 @@ bool ParseButton(const std::string &word, MouseButton &button, std::string &mess
   return true;
 }
 
-bool ParseEventLine(const std::string &line, InputEvent &event, std::string &message) {
+const char *ButtonName(MouseButton button) {
+  return button == MouseButton::Left ? "left" : button == MouseButton::Right ? "right" : "middle";
+}
+
+// STEP, or STEP@K for the K-th message point of the step's pass.
+bool ParseStep(const std::string &word, int firstStep, InputEvent &event, std::string &message) {
+  size_t at = word.find('@');
+  if (!ParseNumber(word.substr(0, at), firstStep, INT_MAX, "step", event.Step, message))
+    return false;
+  return at == std::string::npos ||
+         ParseNumber(word.substr(at + 1), 1, INT_MAX, "message point", event.Point, message);
+}
+
+bool ParseScriptEventLine(const std::string &line, InputEvent &event, std::string &message) {
+  return ParseInputLine(line, 1, event, message);
+}
+
+}  // namespace
+
+bool ParseInputLine(const std::string &line, int firstStep, InputEvent &event,
+                    std::string &message) {
   std::vector<std::string> words = SplitScriptWords(line);
   if (words.size() < 2) {
     message = "expected STEP EVENT ARGS";
     return false;
   }
-  if (!ParseNumber(words[0], 1, INT_MAX, "step", event.Step, message)) return false;
+  if (!ParseStep(words[0], firstStep, event, message)) return false;
   const EventSyntax *syntax = nullptr;
   for (const EventSyntax &candidate : EventWords)
     if (words[1] == candidate.Name) syntax = &candidate;
@@ -97,11 +117,40 @@ bool ParseEventLine(const std::string &line, InputEvent &event, std::string &mes
   return false;
 }
 
-}  // namespace
+std::string InputLine(const InputEvent &event) {
+  std::string line = std::to_string(event.Step);
+  if (event.Point > 0) line += "@" + std::to_string(event.Point);
+  for (const EventSyntax &syntax : EventWords)
+    if (syntax.Kind == event.Kind) line += std::string(" ") + syntax.Name;
+  auto add = [&line](int value) { line += " " + std::to_string(value); };
+  switch (event.Kind) {
+    case InputEventKind::KeyDown:
+    case InputEventKind::KeyUp:
+    case InputEventKind::Char:
+      add(event.Code);
+      break;
+    case InputEventKind::MouseMove:
+      add(event.X);
+      add(event.Y);
+      break;
+    case InputEventKind::MouseDown:
+    case InputEventKind::MouseUp:
+      line += std::string(" ") + ButtonName(event.Button);
+      break;
+    case InputEventKind::Joystick:
+      for (int value : {event.Code, event.X, event.Y, event.Z, event.Buttons}) add(value);
+      break;
+    case InputEventKind::Close:
+    case InputEventKind::Deactivate:
+    case InputEventKind::Activate:
+      break;
+  }
+  return line;
+}
 
 bool ParseInputScript(const std::string &text, std::vector<InputEvent> &events,
                       ScriptError &error) {
-  return ParseScriptLines(text, events, error, ParseEventLine);
+  return ParseScriptLines(text, events, error, ParseScriptEventLine);
 }
 
 bool HeadlessJoystick::Read(int joystick, JoystickState &state) {
@@ -110,7 +159,16 @@ bool HeadlessJoystick::Read(int joystick, JoystickState &state) {
   return true;
 }
 
+void HeadlessInput::SetSink(IInputSink *sink) {
+  sink_ = sink;
+  // A game that starts (or restarts) counts its message points afresh, as the recorder of
+  // the player's input does.
+  if (sink) point_ = 0;
+}
+
 void HeadlessInput::SetScript(std::vector<InputEvent> events) {
+  // Within a step the file's order holds: a restart during the step counts its message
+  // points afresh.
   std::stable_sort(events.begin(), events.end(),
                    [](const InputEvent &a, const InputEvent &b) { return a.Step < b.Step; });
   events_ = std::move(events);
@@ -118,19 +176,26 @@ void HeadlessInput::SetScript(std::vector<InputEvent> events) {
 }
 
 void HeadlessInput::DeliverDue() {
-  while (next_ < events_.size() && events_[next_].Step <= nextStep_) Deliver(events_[next_++]);
+  // Before the game starts (loading), the points are not yet counted.
+  if (!sink_ && nextStep_ == 0) return;
+  ++point_;
+  while (next_ < events_.size() &&
+         (events_[next_].Step < nextStep_ ||
+          (events_[next_].Step == nextStep_ && events_[next_].Point <= point_)))
+    Deliver(events_[next_++]);
 }
 
 void HeadlessInput::DeliverAwaited() {
-  if (next_ < events_.size() && events_[next_].Step > nextStep_) {
+  size_t before = next_;
+  DeliverDue();
+  if (next_ != before) return;
+  if (next_ == events_.size()) {
+    if (sink_) sink_->CloseRequest();
+  } else if (events_[next_].Step > nextStep_) {
     // The waiting game holds up the steps; the script goes on without them.
     int step = events_[next_].Step;
     while (next_ < events_.size() && events_[next_].Step == step) Deliver(events_[next_++]);
-    return;
   }
-  size_t before = next_;
-  DeliverDue();
-  if (next_ == before && next_ == events_.size() && sink_) sink_->CloseRequest();
 }
 
 bool HeadlessInput::KeyDownDirect(int key) {
@@ -157,28 +222,31 @@ void HeadlessInput::Deliver(const InputEvent &event) {
     if (Window) Window->Active = event.Kind == InputEventKind::Activate;
     return;
   }
-  if (!sink_) return;
+  if (sink_) DeliverInputEvent(*sink_, event);
+}
+
+void DeliverInputEvent(IInputSink &sink, const InputEvent &event) {
   switch (event.Kind) {
     case InputEventKind::KeyDown:
-      sink_->KeyDown(event.Code);
+      sink.KeyDown(event.Code);
       break;
     case InputEventKind::KeyUp:
-      sink_->KeyUp(event.Code);
+      sink.KeyUp(event.Code);
       break;
     case InputEventKind::Char:
-      sink_->KeyPress(uint8_t(event.Code));
+      sink.KeyPress(uint8_t(event.Code));
       break;
     case InputEventKind::MouseMove:
-      sink_->MouseMove(event.X, event.Y);
+      sink.MouseMove(event.X, event.Y);
       break;
     case InputEventKind::MouseDown:
-      sink_->MouseDown(event.Button);
+      sink.MouseDown(event.Button);
       break;
     case InputEventKind::MouseUp:
-      sink_->MouseUp(event.Button);
+      sink.MouseUp(event.Button);
       break;
     case InputEventKind::Close:
-      sink_->CloseRequest();
+      sink.CloseRequest();
       break;
     case InputEventKind::Joystick:
     case InputEventKind::Deactivate:

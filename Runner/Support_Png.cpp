@@ -1,4 +1,4 @@
-#include "Png_File.h"
+#include "Support_Png.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,4 +15,8 @@ bool WritePngFile(const QImage &image, const std::string &path, std::string &err
     return false;
   }
   return WriteFileAtomically(path, bytes.constData(), size_t(bytes.size()), &error);
+}
+
+bool WriteFramePngFile(const QImage &frame, const std::string &path, std::string &error) {
+  return WritePngFile(frame.convertToFormat(QImage::Format_RGB888), path, error);
 }
