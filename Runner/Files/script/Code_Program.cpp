@@ -10,6 +10,9 @@
 
 using namespace tree_steps;
 
+// Registers a frame holds in itself; more are taken from the heap.
+constexpr int32_t InlineRegisters = 8;
+
 namespace {
 
 class Lowering {
@@ -21,13 +24,12 @@ class Lowering {
   }
   void Expression(const TreeExpression &node, int32_t end) {
     ProgramSource value = Take(node);
-    ProgramStep &step = Emit(ProgramOp::Yield);
-    step.Left = value;
-    step.At = end;
+    Emit(ProgramOp::Yield, value, end, 0);
   }
   void End() {
     Flush();
     Emit(ProgramOp::End);
+    DeferredAssignments();
   }
 
  private:
@@ -40,6 +42,14 @@ class Lowering {
       step.Start = start_;
       begins_ = false;
     }
+    return step;
+  }
+  // A step that reads `left` at the token `at` into `destination`.
+  ProgramStep &Emit(ProgramOp op, const ProgramSource &left, int32_t at, int32_t destination) {
+    ProgramStep &step = Emit(op);
+    step.Left = left;
+    step.At = at;
+    step.Destination = destination;
     return step;
   }
   ProgramStep &At(int32_t index) { return program_.Steps[size_t(index)]; }
@@ -103,9 +113,7 @@ class Lowering {
     Begin(node);
     ProgramSource value = Take(*node.Returned);
     if (ReturnsCombined(value)) return;
-    ProgramStep &step = Emit(ProgramOp::Return);
-    step.Left = value;
-    step.At = node.At;
+    Emit(ProgramOp::Return, value, node.At, 0);
   }
 
   void Exit(const ExitNode &node) {
@@ -137,28 +145,41 @@ class Lowering {
 
   // The commonest assignments first try a step that does them in place; what it cannot do
   // goes on to the general steps, which it otherwise jumps over.
+  // The commonest assignments are one step that does them in place and goes on; what it
+  // cannot do at a run it leaves to the general steps, kept out of the way after the
+  // program's end, which come back after it.
   void Assign(const AssignNode &node) {
     Begin(node);
-    int32_t quick = -1;
     if (dynamic_cast<const OwnAssignNode *>(&node) ||
         dynamic_cast<const OwnElementAssignNode *>(&node)) {
-      quick = Here();
+      deferred_.push_back({&node, Here(), floor_});
       Emit(dynamic_cast<const OwnAssignNode *>(&node) ? ProgramOp::AssignOwn
                                                       : ProgramOp::AssignOwnElement)
           .Of = &node;
+      return;
     }
+    GeneralAssign(node);
+  }
+
+  void GeneralAssign(const AssignNode &node) {
     ProgramSource target = Place(*node.Target);
-    if (node.Op != 0) {
-      ProgramSource value = Take(*node.Assigned);
-      int32_t scratch = Allocate();
-      ProgramStep &step = Emit(ProgramOp::Assign);
-      step.Of = &node;
-      step.Left = target;
-      step.Right = value;
-      step.Scratch = scratch;
-      step.At = node.At;
+    if (node.Op == 0) return;
+    ProgramSource value = Take(*node.Assigned);
+    int32_t scratch = Allocate();
+    ProgramStep &step = Emit(ProgramOp::Assign, target, node.At, 0);
+    step.Of = &node;
+    step.Right = value;
+    step.Scratch = scratch;
+  }
+
+  // The general steps of the assignments that first try in place.
+  void DeferredAssignments() {
+    for (const Deferred &deferred : deferred_) {
+      At(deferred.Step).Target = Here();
+      next_ = deferred.Floor;
+      GeneralAssign(static_cast<const AssignNode &>(*deferred.Node));
+      Emit(ProgramOp::Jump).Target = deferred.Step + 1;
     }
-    if (quick >= 0) At(quick).Target = Label();
   }
 
   // The steps that test a condition, going on past them when it holds; Holds and Otherwise
@@ -187,10 +208,7 @@ class Lowering {
     ProgramSource value = Take(condition);
     int32_t scratch = Allocate();
     tested.Unless = Here();
-    ProgramStep &step = Emit(ProgramOp::JumpUnless);
-    step.Left = value;
-    step.Destination = scratch;
-    step.At = at;
+    Emit(ProgramOp::JumpUnless, value, at, scratch);
     return tested;
   }
   void Holds(const Tested &tested, int32_t where) {
@@ -240,10 +258,7 @@ class Lowering {
     Skip(*node.Step);
     int32_t scratch = Allocate();
     int32_t first = Here();
-    ProgramStep &test = Emit(ProgramOp::JumpUnless);
-    test.Left = condition;
-    test.Destination = scratch;
-    test.At = node.At;
+    Emit(ProgramOp::JumpUnless, condition, node.At, scratch);
     int32_t body = Label();
     Statement(*node.Body);
     int32_t counting = -1;
@@ -271,11 +286,7 @@ class Lowering {
     ProgramSource count = Take(*node.Count);
     int32_t counter = Allocate();
     int32_t begin = Here();
-    ProgramStep &step = Emit(ProgramOp::RepeatBegin);
-    step.Left = count;
-    step.At = node.At;
-    step.Destination = counter;
-    step.Statement = node.Body.get();
+    Emit(ProgramOp::RepeatBegin, count, node.At, counter).Statement = node.Body.get();
     int32_t body = Label();
     int32_t floor = std::exchange(floor_, next_);  // the count lives through the body
     Statement(*node.Body);
@@ -294,12 +305,9 @@ class Lowering {
     if (withs_ > program_.Withs) program_.Withs = withs_;
     int32_t scratch = Allocate();
     int32_t begin = Here();
-    ProgramStep &step = Emit(ProgramOp::WithBegin);
-    step.Left = target;
-    step.At = node.At;
+    ProgramStep &step = Emit(ProgramOp::WithBegin, target, node.At, scratch);
     step.First = node.DoAt;
     step.Count = record;
-    step.Destination = scratch;
     int32_t body = Label();
     Statement(*node.Body);
     Flush();
@@ -357,21 +365,14 @@ class Lowering {
   ProgramSource Value(const TreeExpression &node, int32_t at, int32_t destination) {
     ProgramSource source = Take(node, destination);
     if (source.Is == ProgramSource::Register && source.Index == destination) return source;
-    ProgramStep &copy = Emit(ProgramOp::Copy);
-    copy.Left = source;
-    copy.Destination = destination;
-    copy.At = at;
+    Emit(ProgramOp::Copy, source, at, destination);
     return InRegister(destination);
   }
 
   ProgramSource Locate(const IndexedNode &node) {
     ProgramSource index = Take(*node.IndexValue);
     int32_t into = Allocate();
-    ProgramStep &step = Emit(ProgramOp::Locate);
-    step.Node = &node;
-    step.Left = index;
-    step.Destination = into;
-    step.At = node.At;
+    Emit(ProgramOp::Locate, index, node.At, into).Node = &node;
     return LocatedIn(into, &node.Hint);
   }
 
@@ -382,11 +383,8 @@ class Lowering {
       const TreeExpression &named = *node.Steps[i];
       ProgramSource right = Place(named);
       int32_t into = Allocate();
-      ProgramStep &step = Emit(ProgramOp::Dot);
-      step.Left = current;
+      ProgramStep &step = Emit(ProgramOp::Dot, current, node.StepAt[i], into);
       step.Right = right;
-      step.Destination = into;
-      step.At = node.StepAt[i];
       step.Count = named.Reference ? 1 : 0;
       current = LocatedIn(into, right.Is == ProgramSource::Name ? &right.Node->Hint : right.Hint);
     }
@@ -398,11 +396,7 @@ class Lowering {
     int32_t into = destination >= 0                        ? destination
                    : operand.Is == ProgramSource::Register ? operand.Index
                                                            : Allocate();
-    ProgramStep &step = Emit(ProgramOp::Unary);
-    step.Node = &node;
-    step.Left = operand;
-    step.Destination = into;
-    step.At = node.At;
+    Emit(ProgramOp::Unary, operand, node.At, into).Node = &node;
     return InRegister(into);
   }
 
@@ -466,6 +460,12 @@ class Lowering {
   int32_t withs_ = 0;    // with statements around the statement being lowered
   bool begins_ = false;  // a statement began whose checks no step makes yet
   int32_t start_ = 0;
+  struct Deferred {
+    const TreeStatement *Node;
+    int32_t Step;   // the step that tries in place
+    int32_t Floor;  // registers the loops around it keep
+  };
+  std::vector<Deferred> deferred_;
 };
 
 // The element a name or a located source names.
@@ -560,7 +560,7 @@ inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
 
 // The general assignment: the value read, the rule of its operator applied, the element
 // written; false when the run stopped.
-bool Assign(const ProgramStep &step, Acode &state, RValue *registers) {
+[[gnu::noinline]] bool Assign(const ProgramStep &step, Acode &state, RValue *registers) {
   const auto &node = static_cast<const AssignNode &>(*step.Of);
   RValue &temp = registers[step.Scratch];
   const RValue *value = Read(step.Right, state, registers, temp, step.At);
@@ -642,6 +642,7 @@ std::unique_ptr<CodeProgram> LowerStatements(const CodeTree &tree) {
   Lowering lowering(*program);
   lowering.Statements(tree.Statements);
   lowering.End();
+  program->FitsAnyFrame = program->Registers <= InlineRegisters && program->Withs == 0;
   return program;
 }
 
@@ -649,6 +650,7 @@ std::unique_ptr<CodeProgram> LowerExpression(const CodeTree &tree) {
   auto program = std::make_unique<CodeProgram>();
   Lowering lowering(*program);
   lowering.Expression(*tree.Expression, tree.ExpressionEnd);
+  program->FitsAnyFrame = program->Registers <= InlineRegisters && program->Withs == 0;
   return program;
 }
 
@@ -656,7 +658,6 @@ namespace {
 
 // ---- Frames ----
 
-constexpr int32_t InlineRegisters = 8;
 // How many runs of programs may be in progress at once: a script that calls itself without
 // end is stopped here, as a call that would leave too little of the machine's stack is.
 constexpr size_t MaxFrames = 10000;
@@ -715,7 +716,7 @@ class FrameStack {
   [[gnu::always_inline]] ProgramFrame &Push(const CodeProgram &program) {
     ProgramFrame *frame = top_->Above;
     int32_t count = program.Registers;
-    if (frame && count <= InlineRegisters && program.Withs <= frame->WithCount)
+    if (frame && program.FitsAnyFrame)
       frame->Registers = frame->Inline;
     else
       frame = Make(program);
@@ -729,7 +730,7 @@ class FrameStack {
 
   // Ends the innermost frame; a call's as its script's run ends (the error reported again
   // when one was raised in it or below it), then its argument slots get their values back.
-  void Pop() {
+  [[gnu::always_inline]] void Pop() {
     ProgramFrame &frame = *top_;
     if (frame.Called) {
       if (ScriptState().LastError.Flag) ReportCodeError();
@@ -774,8 +775,9 @@ FrameStack frameStack;
 // A call of the script's program, begun in a frame of its own as a script's run begins:
 // the arguments (made for the call) moved into the slots, the result room emptied, the
 // error flag cleared.
-ProgramFrame &BeginCall(const CalledCode &called, const Acode &caller, RValue *arguments, int count,
-                        RValue &result) {
+[[gnu::always_inline]] inline ProgramFrame &BeginCall(const CalledCode &called, const Acode &caller,
+                                                      RValue *arguments, int count,
+                                                      RValue &result) {
   ProgramFrame &frame = frameStack.Push(*called.Program);
   frame.Called = true;
   new (frame.CallRoom) ArgumentCallScope(ArgumentCallScope::Taking, arguments, count);
@@ -841,6 +843,100 @@ bool BeginWith(Acode &state, WithRecord &with, int32_t target) {
     return true;
   }
   return false;  // noone
+}
+
+// ---- Steps kept out of the loop ----
+// The rarer steps are functions of their own, so that the loop's hot steps keep the
+// machine's registers to themselves.
+
+enum StepOutcome { StepEnds, StepFails, StepGoesOn };
+
+[[gnu::noinline]] bool UnaryStep(const ProgramStep &step, Acode &state, RValue *registers) {
+  RValue &into = registers[step.Destination];
+  const RValue *value = Read(step.Left, state, registers, into, step.At);
+  if (!value) return false;
+  CopyInto(into, value);
+  state.Cursor = step.At;
+  return ApplyUnary(state, static_cast<const UnaryNode &>(*step.Node).Op, into);
+}
+
+[[gnu::noinline]] bool LocateStep(const ProgramStep &step, Acode &state, RValue *registers) {
+  RValue &into = registers[step.Destination];
+  const RValue *index = Read(step.Left, state, registers, into, step.At);
+  if (!index) return false;
+  if (!index->IsReal()) {
+    state.Cursor = step.At;
+    RaiseError(state, "wrong type of array index");
+    return false;
+  }
+  int32_t at = RealToInt(index->Real);
+  into.Kind = ValueReference;
+  into.Owner = OwnerNotGiven;
+  into.VarId = static_cast<const IndexedNode &>(*step.Node).Id;
+  into.Index = at;
+  return true;
+}
+
+[[gnu::noinline]] bool DotStep(const ProgramStep &step, Acode &state, RValue *registers) {
+  RValue &into = registers[step.Destination];
+  VariablePlace named;
+  if (step.Count) named = PlaceOf(step.Right, registers);
+  const RValue *left = Read(step.Left, state, registers, into, step.At);
+  if (!left) return false;
+  if (!left->IsReal() || !step.Count) {
+    state.Cursor = step.At;
+    RaiseError(state, "Wrong type of arguments.");
+    return false;
+  }
+  into.Owner = RealToInt(left->Real);
+  into.Kind = ValueReference;
+  into.VarId = named.Id;
+  into.Index = named.Index;
+  return true;
+}
+
+[[gnu::noinline]] bool CallBuiltInStep(const ProgramStep &step, Acode &state, RValue *registers) {
+  RValue *arguments = registers + step.First;
+  for (int32_t i = step.Count; i < MaxFunctionArguments; ++i) arguments[i].Reset();
+  state.Cursor = step.At;
+  // Given apart: the call may write its result before it has read all the arguments, and
+  // the result's register may be the first argument's.
+  RValue result;
+  CallWithArguments(state, static_cast<const CallNode &>(*step.Node).Number, arguments, step.Count,
+                    result);
+  // The arguments let go of their texts: a text a register still shared would be copied
+  // the next time its variable grows in place.
+  for (int32_t i = 0; i < step.Count; ++i) arguments[i].Str.reset();
+  registers[step.Destination] = std::move(result);
+  return !state.Stop;
+}
+
+[[gnu::noinline]] StepOutcome RepeatBeginStep(const ProgramStep &step, Acode &state,
+                                              RValue *registers) {
+  RValue &counter = registers[step.Destination];
+  const RValue *count = Read(step.Left, state, registers, counter, step.At);
+  if (!count) return StepEnds;
+  int32_t times = RealToInt(count->Real);
+  if (times <= 0) return StepFails;
+  counter.Index = times;
+  return StepGoesOn;
+}
+
+[[gnu::noinline]] StepOutcome WithBeginStep(const ProgramStep &step, Acode &state,
+                                            RValue *registers, WithRecord &with) {
+  const RValue *target = Read(step.Left, state, registers, registers[step.Destination], step.At);
+  if (!target) return StepEnds;
+  state.Cursor = step.First;
+  if (BeginWith(state, with, RealToInt(target->Real))) return StepGoesOn;
+  return state.Stop ? StepEnds : StepFails;
+}
+
+// The next instance's turn; false, self and other put back, when none is left.
+[[gnu::noinline]] bool WithNextStep(Acode &state, WithRecord &with) {
+  if (NextInstance(state, with)) return true;
+  state.Self = with.Self;
+  state.Other = with.Other;
+  return false;
 }
 
 // ---- The loop of steps ----
@@ -961,66 +1057,18 @@ void RunFrames(const ProgramFrame *bottom) {
     state->Stop = true;
     goto ended;
   }
-  Unary : {
-    RValue &into = registers[step->Destination];
-    const RValue *value = Read(step->Left, *state, registers, into, step->At);
-    if (!value) goto ended;
-    CopyInto(into, value);
-    state->Cursor = step->At;
-    if (!ApplyUnary(*state, static_cast<const UnaryNode &>(*step->Node).Op, into)) goto ended;
+  Unary:
+    if (!UnaryStep(*step, *state, registers)) goto ended;
     NEXT_STEP();
-  }
-  Locate : {
-    RValue &into = registers[step->Destination];
-    const RValue *index = Read(step->Left, *state, registers, into, step->At);
-    if (!index) goto ended;
-    if (!index->IsReal()) {
-      state->Cursor = step->At;
-      RaiseError(*state, "wrong type of array index");
-      goto ended;
-    }
-    int32_t at = RealToInt(index->Real);
-    into.Kind = ValueReference;
-    into.Owner = OwnerNotGiven;
-    into.VarId = static_cast<const IndexedNode &>(*step->Node).Id;
-    into.Index = at;
+  Locate:
+    if (!LocateStep(*step, *state, registers)) goto ended;
     NEXT_STEP();
-  }
-  Dot : {
-    RValue &into = registers[step->Destination];
-    VariablePlace named;
-    if (step->Count) named = PlaceOf(step->Right, registers);
-    const RValue *left = Read(step->Left, *state, registers, into, step->At);
-    if (!left) goto ended;
-    if (!left->IsReal() || !step->Count) {
-      state->Cursor = step->At;
-      RaiseError(*state, "Wrong type of arguments.");
-      goto ended;
-    }
-    into.Owner = RealToInt(left->Real);
-    into.Kind = ValueReference;
-    into.VarId = named.Id;
-    into.Index = named.Index;
+  Dot:
+    if (!DotStep(*step, *state, registers)) goto ended;
     NEXT_STEP();
-  }
-  CallBuiltIn : {
-    RValue *arguments = registers + step->First;
-    for (int32_t i = step->Count; i < MaxFunctionArguments; ++i) arguments[i].Reset();
-    state->Cursor = step->At;
-    {
-      // Given apart: the call may write its result before it has read all the arguments,
-      // and the result's register may be the first argument's.
-      RValue result;
-      CallWithArguments(*state, static_cast<const CallNode &>(*step->Node).Number, arguments,
-                        step->Count, result);
-      // The arguments let go of their texts: a text a register still shared would be
-      // copied the next time its variable grows in place.
-      for (int32_t i = 0; i < step->Count; ++i) arguments[i].Str.reset();
-      registers[step->Destination] = std::move(result);
-    }
-    if (state->Stop) goto ended;
+  CallBuiltIn:
+    if (!CallBuiltInStep(*step, *state, registers)) goto ended;
     NEXT_STEP();
-  }
   Call : {
     const auto &call = static_cast<const CallNode &>(*step->Node);
     RValue *arguments = registers + step->First;
@@ -1051,10 +1099,10 @@ void RunFrames(const ProgramFrame *bottom) {
     NEXT_STEP();
   }
   AssignOwn:
-    if (AssignOwn(static_cast<const AssignNode &>(*step->Of), *state)) next = steps + step->Target;
+    if (!AssignOwn(static_cast<const AssignNode &>(*step->Of), *state)) next = steps + step->Target;
     NEXT_STEP();
   AssignOwnElement:
-    if (AssignOwnElement(static_cast<const AssignNode &>(*step->Of), *state))
+    if (!AssignOwnElement(static_cast<const AssignNode &>(*step->Of), *state))
       next = steps + step->Target;
     NEXT_STEP();
   Assign:
@@ -1066,40 +1114,31 @@ void RunFrames(const ProgramFrame *bottom) {
     if (quick > 0) goto holds;
     goto fails;
   }
-  RepeatBegin : {
-    RValue &counter = registers[step->Destination];
-    const RValue *count = Read(step->Left, *state, registers, counter, step->At);
-    if (!count) goto ended;
-    int32_t times = RealToInt(count->Real);
-    if (times <= 0) goto fails;
-    counter.Index = times;
-    NEXT_STEP();
-  }
+  RepeatBegin:
+    switch (RepeatBeginStep(*step, *state, registers)) {
+      case StepEnds:
+        goto ended;
+      case StepFails:
+        goto fails;
+      default:
+        NEXT_STEP();
+    }
   RepeatNext:
     if (--registers[step->Destination].Index > 0) next = steps + step->Target;
     NEXT_STEP();
-  WithBegin : {
-    const RValue *target =
-        Read(step->Left, *state, registers, registers[step->Destination], step->At);
-    if (!target) goto ended;
-    state->Cursor = step->First;
-    WithRecord &with = frame->Withs[size_t(step->Count)];
-    if (!BeginWith(*state, with, RealToInt(target->Real))) {
-      if (state->Stop) goto ended;
-      next = steps + step->Target;
+  WithBegin:
+    switch (WithBeginStep(*step, *state, registers, frame->Withs[size_t(step->Count)])) {
+      case StepEnds:
+        goto ended;
+      case StepFails:
+        next = steps + step->Target;
+        NEXT_STEP();
+      default:
+        NEXT_STEP();
     }
+  WithNext:
+    if (WithNextStep(*state, frame->Withs[size_t(step->Count)])) next = steps + step->Target;
     NEXT_STEP();
-  }
-  WithNext : {
-    WithRecord &with = frame->Withs[size_t(step->Count)];
-    if (NextInstance(*state, with)) {
-      next = steps + step->Target;
-      NEXT_STEP();
-    }
-    state->Self = with.Self;
-    state->Other = with.Other;
-    NEXT_STEP();
-  }
   Return : {
     const RValue *value = Read(step->Left, *state, registers, state->Result, step->At);
     if (!value) {

@@ -44,7 +44,8 @@ enum class ProgramOp : uint8_t {
   CallBuiltIn,  // Node's function on the ten registers from First (Count given), into Destination
   Call,         // Node's script with Count arguments from register First on; result into
                 // Destination, which may be the first argument's
-  AssignOwn,    // the assignment Of done in place, when it can: then to Target; else on
+  AssignOwn,    // the assignment Of done in place, when it can; else to Target, its general
+                // steps, which come back after it
   AssignOwnElement,  // the same for an element of the running instance's variable
   Assign,            // the assignment Of: Right, read at At, to the element Left names
   CountAndTest,      // the counting step of the for loop Of and its test at once, when it can: to
@@ -88,6 +89,8 @@ struct CodeProgram {
   std::vector<ProgramStep> Steps;
   int32_t Registers = 0;
   int32_t Withs = 0;  // with statements nested within one another, at most
+  // Few registers and no with: a frame made for any earlier run has room for the run.
+  bool FitsAnyFrame = false;
 };
 
 // The program of a statement tree, or of its expression. The tree must outlive it: steps

@@ -240,7 +240,8 @@ inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
 
 // A constant, an argument slot or the running instance's own plain variable, read in place;
 // null for anything else, and when there is no such variable.
-inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
+[[gnu::always_inline]] inline const RValue *ReadNameQuickly(const TreeExpression &node,
+                                                            Acode &state) {
   if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
   if (node.Form == ExpressionForm::Slot) return static_cast<const VariableNode &>(node).Slot;
   if (node.Form != ExpressionForm::Own || !state.Self) return nullptr;
@@ -261,14 +262,15 @@ inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
 }
 
 // That element, in place; null for anything else.
-inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+[[gnu::always_inline]] inline const RValue *ReadIndexedQuickly(const IndexedNode &node,
+                                                               Acode &state) {
   int32_t index = 0;
   const CVariable *own = OwnElementPlace(node, state, index);
   return own ? ElementOf(*own, index) : nullptr;
 }
 
 // Either of the above; null for anything else.
-inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
+[[gnu::always_inline]] inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
   if (node.Form == ExpressionForm::Indexed)
     return ReadIndexedQuickly(static_cast<const IndexedNode &>(node), state);
   return ReadNameQuickly(node, state);
