@@ -17,8 +17,8 @@
 
 namespace {
 
-// `--walker` measures the one-pass walker instead of the tree, for comparison.
-CodeEngine engine = CodeEngine::Tree;
+// `--walker` measures the one-pass walker instead of the program of steps, for comparison.
+CodeEngine engine = CodeEngine::Program;
 
 struct World {
   CGameData game;

@@ -1,6 +1,6 @@
-// The tree and the one-pass walker run the same code, as statements and as an expression
-// for the world's instance and as statements for no instance, each on a fresh and
-// identical world: any difference in the result, the error record, the
+// The program of steps and the one-pass walker run the same code, as statements and as
+// an expression for the world's instance and as statements for no instance, each on a
+// fresh and identical world: any difference in the result, the error record, the
 // statement budget left or the variables (every instance's own, the globals, the argument
 // slots) aborts.
 #include <unistd.h>
@@ -44,6 +44,10 @@ class WatchingHost : public IScriptHost {
   CScriptInstance *FindInstance(int32_t id) override { return host_.FindInstance(id); }
   void VisitInstances(int32_t owner, InstanceVisitor visit) override {
     host_.VisitInstances(owner, visit);
+  }
+  int32_t InstanceCount(int32_t owner) override { return host_.InstanceCount(owner); }
+  CScriptInstance *InstanceAt(int32_t owner, int32_t position) override {
+    return host_.InstanceAt(owner, position);
   }
   bool RunScript(int32_t index, CScriptInstance *self, CScriptInstance *other,
                  const RValue *arguments, int count, RValue &result) override {
@@ -158,22 +162,23 @@ bool StackLimited(const Outcome &outcome) {
 
 void Compare(const std::string &text, bool expression, bool instance) {
   Outcome walked = RunOnce(text, expression, instance, CodeEngine::Walker);
-  Outcome tree = RunOnce(text, expression, instance, CodeEngine::Tree);
-  if (StackLimited(walked) || StackLimited(tree)) return;
-  const LastErrorRecord &a = walked.Error, &b = tree.Error;
+  Outcome compiled = RunOnce(text, expression, instance, CodeEngine::Program);
+  if (StackLimited(walked) || StackLimited(compiled)) return;
+  const LastErrorRecord &a = walked.Error, &b = compiled.Error;
   if (a.Flag != b.Flag || a.Message != b.Message || a.Line != b.Line || a.Column != b.Column ||
       a.LineText != b.LineText)
     Differ("error record", expression, instance);
-  if (!Same(walked.Result, tree.Result)) Differ("result", expression, instance);
-  if (walked.BudgetLeft != tree.BudgetLeft) Differ("statements counted", expression, instance);
-  if (walked.Instances.size() != tree.Instances.size()) Differ("instances", expression, instance);
+  if (!Same(walked.Result, compiled.Result)) Differ("result", expression, instance);
+  if (walked.BudgetLeft != compiled.BudgetLeft) Differ("statements counted", expression, instance);
+  if (walked.Instances.size() != compiled.Instances.size())
+    Differ("instances", expression, instance);
   for (size_t i = 0; i < walked.Instances.size(); ++i)
-    if (walked.Instances[i].first != tree.Instances[i].first ||
-        !Same(walked.Instances[i].second, tree.Instances[i].second))
+    if (walked.Instances[i].first != compiled.Instances[i].first ||
+        !Same(walked.Instances[i].second, compiled.Instances[i].second))
       Differ("instance variables", expression, instance);
-  if (!Same(walked.Globals, tree.Globals)) Differ("globals", expression, instance);
-  if (!Same(walked.Arguments, tree.Arguments)) Differ("argument slots", expression, instance);
-  if (walked.Dialogs != tree.Dialogs) Differ("messages", expression, instance);
+  if (!Same(walked.Globals, compiled.Globals)) Differ("globals", expression, instance);
+  if (!Same(walked.Arguments, compiled.Arguments)) Differ("argument slots", expression, instance);
+  if (walked.Dialogs != compiled.Dialogs) Differ("messages", expression, instance);
 }
 
 }  // namespace

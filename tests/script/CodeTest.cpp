@@ -256,6 +256,22 @@ TEST_F(Reports, EndlessRecursionEndsTheGameInsteadOfTheStack) {
   EXPECT_EQ(Error(), "");
   Eval("deep(10000)");
   EXPECT_EQ(Error(), NestingTooDeepMessage);
+  // The same from every place a call may stand: each depth is counted in frames alone.
+  const char *positions[] = {
+      "if argument0 <= 0 return 0; v = nest(argument0 - 1) + 1; return v",
+      "if argument0 <= 0 return 0; v[nest(argument0 - 1)] = 1; return argument0",
+      "if argument0 <= 0 return 0; return abs(nest(argument0 - 1)) + 1",
+      "if argument0 <= 0 return 0; repeat 1 v = nest(argument0 - 1); return v + 1",
+      "if argument0 <= 0 return 0; with (self) v = nest(argument0 - 1); return v + 1",
+      "if argument0 <= 0 return 0; while nest(argument0 - 1) < 0 {} return argument0",
+  };
+  for (const char *position : positions) {
+    AddScript(2, "nest", position);
+    EXPECT_EQ(Show(Run("return nest(9998)")), "9998") << position;
+    EXPECT_EQ(Error(), "") << position;
+    Run("return nest(10000)");
+    EXPECT_EQ(Error(), NestingTooDeepMessage) << position;
+  }
   // Deep nesting within one piece of code is stopped the same way.
   Eval(std::string(200000, '(') + "1");
   EXPECT_EQ(Error(), CodeTooDeepMessage);

@@ -1,5 +1,5 @@
-// The tree must count statements exactly as the walker does, skipped ones included, so
-// that a budget runs out at the same statement with the same record in both.
+// The program of steps must count statements exactly as the walker does, skipped ones
+// included, so that a budget runs out at the same statement with the same record in both.
 #include <cstdio>
 #include <string>
 
@@ -28,7 +28,7 @@ Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget,
   Outcome outcome;
   outcome.Left = ScriptState().Nesting.StatementBudget;
   ScriptState().Nesting.StatementBudget = UINT64_MAX;
-  ScriptState().Engine = CodeEngine::Tree;
+  ScriptState().Engine = CodeEngine::Program;
   outcome.Result = Show(result);
   const LastErrorRecord &error = LastError();
   if (error.Flag)
@@ -43,10 +43,10 @@ void ExpectAgreementUnderEveryBudget(const char *program) {
   ASSERT_EQ(full.Error.find("Too many"), std::string::npos) << program;
   for (uint64_t budget = 0; budget <= 1000 - full.Left + 1; ++budget) {
     Outcome walked = RunWith(CodeEngine::Walker, program, budget);
-    Outcome tree = RunWith(CodeEngine::Tree, program, budget);
-    EXPECT_EQ(walked.Error, tree.Error) << program << " with " << budget;
-    EXPECT_EQ(walked.Result, tree.Result) << program << " with " << budget;
-    EXPECT_EQ(walked.Left, tree.Left) << program << " with " << budget;
+    Outcome compiled = RunWith(CodeEngine::Program, program, budget);
+    EXPECT_EQ(walked.Error, compiled.Error) << program << " with " << budget;
+    EXPECT_EQ(walked.Result, compiled.Result) << program << " with " << budget;
+    EXPECT_EQ(walked.Left, compiled.Left) << program << " with " << budget;
   }
 }
 
@@ -102,6 +102,19 @@ TEST_F(Engines, ScriptCallsAgreeUnderEveryBudget) {
       "return fib('a') + fib(3)",
       "return fib(2) + fails() + fib(3)",
       "argument0 = 1; argument1 = 2; return shift(5) * 100 + shift(argument0 - 3, 'z') + argument1",
+      // Calls in every other place: indices, dotted names, arguments of built-in
+      // functions, counts, conditions of loops, with targets and bodies.
+      "x = 1; a[bump()] = bump() * 10; return a[2] + x + a[bump() - 2]",
+      "x = 1; return abs(bump() - 5) * 10 + string_length(string(twice(x) + bump()))",
+      "x = 1; self.x = bump() + self.x; return -bump() + self.x",
+      "x = 0; repeat twice(2) x += bump(); return x",
+      "x = 0; while bump() < 4 {} return x",
+      "x = 0; for (y = twice(1); bump() < twice(3); y += bump()) z = x; return y * 10 + z",
+      "x = 2; with (self) with (self) x += twice(x); return x",
+      "x = 0; with (self) { y = bump(); exit } y = 9",
+      "with (twice(0) - 1) x = fails(); return x",
+      "x = 1; return self.(bump()) + 1",
+      "x = 1; a[0] = 5; return a[twice('q')] + x",
   };
   for (const char *program : programs) ExpectAgreementUnderEveryBudget(program);
 }
@@ -121,14 +134,14 @@ TEST_F(Engines, ErrorsHaveTheWalkersPositions) {
   };
   for (const char *program : programs) {
     Outcome walked = RunWith(CodeEngine::Walker, program, UINT64_MAX);
-    Outcome tree = RunWith(CodeEngine::Tree, program, UINT64_MAX);
+    Outcome compiled = RunWith(CodeEngine::Program, program, UINT64_MAX);
     EXPECT_FALSE(walked.Error.empty()) << program;
-    EXPECT_EQ(walked.Error, tree.Error) << program;
+    EXPECT_EQ(walked.Error, compiled.Error) << program;
   }
 }
 
 // Code run for no instance (a game's start-up expressions) has no variables of its own: the
-// forms the tree reads in place must find none rather than look for an instance.
+// forms the program reads in place must find none rather than look for an instance.
 TEST_F(Engines, CodeWithoutAnInstanceFailsAlike) {
   const char *programs[] = {
       "if a[0] < 1 b = 1",
@@ -143,9 +156,9 @@ TEST_F(Engines, CodeWithoutAnInstanceFailsAlike) {
   };
   for (const char *program : programs) {
     Outcome walked = RunWith(CodeEngine::Walker, program, UINT64_MAX, false);
-    Outcome tree = RunWith(CodeEngine::Tree, program, UINT64_MAX, false);
-    EXPECT_EQ(walked.Error, tree.Error) << program;
-    EXPECT_EQ(walked.Result, tree.Result) << program;
+    Outcome compiled = RunWith(CodeEngine::Program, program, UINT64_MAX, false);
+    EXPECT_EQ(walked.Error, compiled.Error) << program;
+    EXPECT_EQ(walked.Result, compiled.Result) << program;
   }
 }
 
@@ -155,7 +168,7 @@ TEST_F(Engines, LongTextsCountAsWork) {
   // string_repeat makes 16384 bytes (4), string_length is handed them (4), and s += s
   // makes 32768 (8); the same code on short texts counts its statements alone.
   const char *program = "s = string_repeat('ab', %d); n = string_length(s); s += s";
-  for (CodeEngine engine : {CodeEngine::Walker, CodeEngine::Tree}) {
+  for (CodeEngine engine : {CodeEngine::Walker, CodeEngine::Program}) {
     char text[100];
     std::snprintf(text, sizeof text, program, 8192);
     Outcome outcome = RunWith(engine, text, 1000);
@@ -166,7 +179,7 @@ TEST_F(Engines, LongTextsCountAsWork) {
   }
   // A loop that doubles a text runs out of budget before it reaches the longest text: its
   // statements alone would allow far more doublings.
-  Outcome doubling = RunWith(CodeEngine::Tree, "s = 'abcd'; while 1 s = s + s", 1000);
+  Outcome doubling = RunWith(CodeEngine::Program, "s = 'abcd'; while 1 s = s + s", 1000);
   EXPECT_EQ(doubling.Error.substr(0, 20), "Too many statements.");
 }
 

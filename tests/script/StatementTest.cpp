@@ -173,6 +173,8 @@ class StarvedHost : public IScriptHost {
   int32_t FindResource(std::string_view) const override { return -1; }
   CScriptInstance *FindInstance(int32_t) override { return nullptr; }
   void VisitInstances(int32_t, InstanceVisitor) override {}
+  int32_t InstanceCount(int32_t) override { return 0; }
+  CScriptInstance *InstanceAt(int32_t, int32_t) override { return nullptr; }
   bool RunScript(int32_t, CScriptInstance *, CScriptInstance *, const RValue *, int,
                  RValue &) override {
     throw std::bad_alloc();

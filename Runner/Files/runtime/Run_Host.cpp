@@ -14,17 +14,7 @@
 
 namespace {
 
-// Visits the instances of a list read through `count` and `at`; the count is taken once and
-// an instance destroyed when its turn comes is passed over.
-template <class Count, class At>
-void Visit(Count count, At at, InstanceVisitor visit) {
-  for (int i = 0, n = count(); i < n; ++i) {
-    CInstance *instance = at(i);
-    if (instance && !instance->Destroyed && !visit(*instance)) return;
-  }
-}
-
-class CGameHost : public IScriptHost {
+class CGameHost final : public IScriptHost {
  public:
   int32_t FindScript(std::string_view name) const override {
     return CurrentGame().Scripts.FindByName(name);
@@ -42,15 +32,22 @@ class CGameHost : public IScriptHost {
     CRunningRoom *room = CurrentRoom();
     return room ? room->FindInstance(id) : nullptr;
   }
+  // The count is taken once; an instance destroyed when its turn comes is passed over.
   void VisitInstances(int32_t owner, InstanceVisitor visit) override {
+    for (int32_t i = 0, n = InstanceCount(owner); i < n; ++i) {
+      CScriptInstance *instance = InstanceAt(owner, i);
+      if (instance && !instance->Destroyed && !visit(*instance)) return;
+    }
+  }
+  int32_t InstanceCount(int32_t owner) override {
     const CRunningRoom *room = CurrentRoom();
-    if (!room) return;
-    if (owner == OwnerAll)
-      Visit([room] { return room->InstanceCount(); }, [room](int i) { return room->InstanceAt(i); },
-            visit);
-    else
-      Visit([room, owner] { return room->ObjectInstanceCount(owner); },
-            [room, owner](int i) { return room->ObjectInstanceAt(owner, i); }, visit);
+    if (!room) return 0;
+    return owner == OwnerAll ? room->InstanceCount() : room->ObjectInstanceCount(owner);
+  }
+  CScriptInstance *InstanceAt(int32_t owner, int32_t position) override {
+    const CRunningRoom *room = CurrentRoom();
+    if (!room) return nullptr;
+    return owner == OwnerAll ? room->InstanceAt(position) : room->ObjectInstanceAt(owner, position);
   }
 
   bool RunScript(int32_t index, CScriptInstance *self, CScriptInstance *other,

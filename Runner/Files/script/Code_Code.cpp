@@ -12,34 +12,21 @@ CCode::~CCode() {
   BeginCodeEpoch();  // calls that remembered this code must look it up again
 }
 
-namespace {
-
-using TreeBuilder = std::unique_ptr<CodeTree> (*)(const CTokenList &, const std::string &);
-
-[[gnu::noinline]] void BuildTree(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
-                                 const CCode &code) {
-  tree = build(*code.Tokens, code.Text);
-  built = true;
-}
-
-// The tree of code, built the first time it is asked for; null while the walker is chosen.
-inline const CodeTree *TreeOf(std::unique_ptr<CodeTree> &tree, bool &built, TreeBuilder build,
-                              const CCode &code) {
-  if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
-  if (!built) BuildTree(tree, built, build, code);
-  return tree.get();
-}
-
-}  // namespace
-
 const CodeProgram *CCode::BuildStatementProgram() const {
-  BuildTree(statementTree_, statementTreeBuilt_, BuildStatementTree, *this);
+  statementTree_ = BuildStatementTree(*Tokens, Text);
+  statementTreeBuilt_ = true;
   if (statementTree_) statementProgram_ = LowerStatements(*statementTree_);
   return statementProgram_.get();
 }
 
-const CodeTree *CCode::ExpressionTree() const {
-  return TreeOf(expressionTree_, expressionTreeBuilt_, BuildExpressionTree, *this);
+const CodeProgram *CCode::ExpressionProgram() const {
+  if (ScriptState().Engine != CodeEngine::Program) return nullptr;
+  if (!expressionTreeBuilt_) {
+    expressionTree_ = BuildExpressionTree(*Tokens, Text);
+    expressionTreeBuilt_ = true;
+    if (expressionTree_) expressionProgram_ = LowerExpression(*expressionTree_);
+  }
+  return expressionProgram_.get();
 }
 
 std::unique_ptr<CCode> CCode::Compile(const std::string &text) {
@@ -134,14 +121,14 @@ RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) 
   ScriptStateRecord &script = ScriptState();
   script.LastError.Flag = false;
   NestingScope scope(script.Nesting);
-  RValue value, unused;
-  Acode state(*Tokens, Text, self, other, unused);
+  RValue value;
+  Acode state(*Tokens, Text, self, other, value);
   state.Expression = true;
-  const CodeTree *tree = ExpressionTree();
+  const CodeProgram *program = ExpressionProgram();
   RunGuarded(
       [&] {
-        if (tree) {
-          EvaluateTree(*tree, state, value);
+        if (program) {
+          RunProgram(*program, state);
           return;
         }
         EvaluateExpression(state, value);

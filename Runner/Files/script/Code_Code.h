@@ -14,8 +14,9 @@ struct CodeTree;
 
 // A compiled piece of game code: a script, a code action, an action argument or a watch
 // expression. Code that is a single constant is not run at all: it only gives its value.
-// Other code runs from its tree, built when it first runs as statements or as an expression
-// (unless the language state asks for the walker, or the code has no tree).
+// Other code runs as a program of steps (Code_Program), lowered the first time it runs as
+// statements or as an expression (unless the language state asks for the walker, or the
+// code has no tree).
 class CCode {
  public:
   CCode();
@@ -45,16 +46,17 @@ class CCode {
   // The program lowered from the statement tree, built the first time; null to walk the
   // tokens. Not for constant code. Inline: asked for by every script call.
   const CodeProgram *StatementProgram() const {
-    if (ScriptState().Engine != CodeEngine::Tree) return nullptr;
+    if (ScriptState().Engine != CodeEngine::Program) return nullptr;
     return statementTreeBuilt_ ? statementProgram_.get() : BuildStatementProgram();
   }
 
  private:
   [[gnu::noinline]] const CodeProgram *BuildStatementProgram() const;
-  const CodeTree *ExpressionTree() const;
+  const CodeProgram *ExpressionProgram() const;
 
+  // The programs read their trees' nodes: the trees live as long.
   mutable std::unique_ptr<CodeTree> statementTree_, expressionTree_;
-  mutable std::unique_ptr<CodeProgram> statementProgram_;
+  mutable std::unique_ptr<CodeProgram> statementProgram_, expressionProgram_;
   mutable bool statementTreeBuilt_ = false, expressionTreeBuilt_ = false;
 };
 

@@ -61,6 +61,11 @@ class IScriptHost {
   // are not destroyed when their turn comes, in order. The count is taken at the start,
   // so instances created during the visit are not visited.
   virtual void VisitInstances(int32_t owner, InstanceVisitor visit) = 0;
+  // The same list a position at a time, for a visit that cannot be one call (a with
+  // statement's body runs as steps of its own): how many it holds when the visit begins,
+  // and what stands at a position when its turn comes (null when the position is gone).
+  virtual int32_t InstanceCount(int32_t owner) = 0;
+  virtual CScriptInstance *InstanceAt(int32_t owner, int32_t position) = 0;
 
   // Runs a script like a function (the arguments go into the argument slots); false,
   // with `result` untouched, when the index names no script.

@@ -71,9 +71,10 @@ struct ArgumentKeepRecord {
   int Calls = 0;  // calls in progress
 };
 
-// How code runs: from its tree of resolved nodes, built once per piece of code, or by the
-// one-pass walker over its tokens, which the tree reproduces exactly and is checked against.
-enum class CodeEngine { Tree, Walker };
+// How code runs: as its program of steps, compiled once per piece of code, or by the
+// one-pass walker over its tokens, which the program reproduces exactly and is checked
+// against.
+enum class CodeEngine { Program, Walker };
 
 // Everything the language changes while code runs, in one record, as an embeddable
 // interpreter keeps its state: a fresh record is a fresh language. The tables fixed at
@@ -88,7 +89,7 @@ struct ScriptStateRecord {
   LastErrorRecord LastError;
   NestingRecord Nesting;
   IScriptHost *Host = nullptr;  // the game that runs the code; none: code sees no game
-  CodeEngine Engine = CodeEngine::Tree;
+  CodeEngine Engine = CodeEngine::Program;
 };
 
 namespace script_state {

@@ -1,8 +1,8 @@
-// The compiled form of a piece of code: a tree of nodes with names resolved and the token
-// positions of every error kept, run without looking at the tokens again. It does exactly
-// what the walker does (Code_Execute): the same order of evaluation, the same errors at
-// the same positions, the same statement budget. Code the builder cannot reproduce exactly
-// has no tree and is walked.
+// The parsed form of a piece of code: a tree of nodes with names resolved and the token
+// positions of every error kept. The tree is not run: it is lowered to the program of steps
+// (Code_Program), which runs it exactly as the walker (Code_Execute) runs the tokens: the
+// same order of evaluation, the same errors at the same positions, the same statement
+// budget. Code the builder cannot reproduce exactly has no tree and is walked.
 #pragma once
 
 #include <cstdint>
@@ -48,18 +48,12 @@ class TreeExpression {
   virtual ~TreeExpression() = default;
   const bool Reference;
   const ExpressionForm Form;
-
-  // Value nodes: the value, in `temp` or held by the node; null when the run stopped.
-  virtual const RValue *Value(Acode &state, RValue &temp) const;
-  // Reference nodes: the element; false when the run stopped.
-  virtual bool Locate(Acode &state, VariablePlace &place) const;
 };
 using ExpressionPtr = std::unique_ptr<TreeExpression>;
 
 class TreeStatement {
  public:
   virtual ~TreeStatement() = default;
-  virtual void Execute(Acode &state) const = 0;
 
   int32_t Start = 0;      // the first token
   bool Braced = false;    // a block: skipped by counting braces, which costs no statement
@@ -75,7 +69,6 @@ using StatementPtr = std::unique_ptr<TreeStatement>;
 struct ConstantNode final : TreeExpression {
   explicit ConstantNode(RValue value)
       : TreeExpression(false, ExpressionForm::Constant), Held(std::move(value)) {}
-  const RValue *Value(Acode &, RValue &) const override { return &Held; }
   RValue Held;
 };
 
@@ -87,10 +80,6 @@ struct VariableNode final : TreeExpression {
                                                       : ExpressionForm::BuiltIn),
         Id(id),
         Slot(slot) {}
-  bool Locate(Acode &, VariablePlace &place) const override {
-    place = {OwnerNotGiven, Id, 0, &Hint};
-    return true;
-  }
   int32_t Id;
   mutable int32_t Hint = 0;
   // An argument slot the name always means (argument0..argument9, argument): read there.
@@ -99,7 +88,6 @@ struct VariableNode final : TreeExpression {
 
 struct IndexedNode final : TreeExpression {
   IndexedNode() : TreeExpression(true, ExpressionForm::Indexed) {}
-  bool Locate(Acode &state, VariablePlace &place) const override;
   int32_t Id = 0;
   mutable int32_t Hint = 0;
   ExpressionPtr IndexValue;
@@ -108,7 +96,6 @@ struct IndexedNode final : TreeExpression {
 
 struct CallNode final : TreeExpression {
   CallNode() : TreeExpression(false) {}
-  const RValue *Value(Acode &state, RValue &temp) const override;
   int32_t Number = 0;
   std::vector<ExpressionPtr> Arguments;
   std::vector<int32_t> ArgumentAt;  // after each argument
@@ -118,7 +105,6 @@ struct CallNode final : TreeExpression {
 
 struct UnaryNode final : TreeExpression {
   UnaryNode() : TreeExpression(false) {}
-  const RValue *Value(Acode &state, RValue &temp) const override;
   int32_t Op = 0;
   ExpressionPtr Operand;
   int32_t At = 0;  // after the operand
@@ -128,7 +114,6 @@ struct UnaryNode final : TreeExpression {
 struct BinaryNode final : TreeExpression {
   using Rule = bool (*)(Acode &, int32_t, RValue &, const RValue &);
   BinaryNode() : TreeExpression(false, ExpressionForm::Binary) {}
-  const RValue *Value(Acode &state, RValue &temp) const override;
   Rule Apply = nullptr;
   int32_t Op = 0;
   // A comparison with a constant on the right: a condition that can be decided at once.
@@ -142,7 +127,6 @@ struct BinaryNode final : TreeExpression {
 // a.b.c: each step reads what is left of its dot after evaluating what is right of it.
 struct DottedNode final : TreeExpression {
   DottedNode() : TreeExpression(true) {}
-  bool Locate(Acode &state, VariablePlace &place) const override;
   ExpressionPtr Left;
   std::vector<ExpressionPtr> Steps;
   std::vector<int32_t> StepAt;  // after each step's primary
@@ -152,8 +136,6 @@ struct DottedNode final : TreeExpression {
 
 // An assignment, or an expression whose value is dropped (a call, a bare name).
 struct AssignNode : TreeStatement {
-  void Execute(Acode &state) const override;
-  void ExecuteInGeneral(Acode &state) const;
   ExpressionPtr Target;
   int32_t Op = 0;  // an assignment token; 0 when there is none
   ExpressionPtr Assigned;
@@ -164,34 +146,26 @@ struct AssignNode : TreeStatement {
 // decide: a variable of the running instance, plain or an element at an index read in place,
 // given a value read in place (ReadsInPlace, or such an element). Whatever does not fit at
 // run time takes the general way.
-struct OwnAssignNode final : AssignNode {
-  void Execute(Acode &state) const override;
-};
-struct OwnElementAssignNode final : AssignNode {
-  void Execute(Acode &state) const override;
-};
+struct OwnAssignNode final : AssignNode {};
+struct OwnElementAssignNode final : AssignNode {};
 
 struct BlockNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   std::vector<StatementPtr> Statements;
 };
 
 struct IfNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   ExpressionPtr Condition;
   int32_t At = 0;  // after the condition and its then
   StatementPtr Then, Else;
 };
 
 struct WhileNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   ExpressionPtr Condition;
   int32_t At = 0;  // after the condition and its do
   StatementPtr Body;
 };
 
 struct ForNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   StatementPtr Initial, Step, Body;
   ExpressionPtr Condition;
   int32_t At = 0;  // the body's first token
@@ -202,33 +176,26 @@ struct ForNode final : TreeStatement {
 };
 
 struct RepeatNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   ExpressionPtr Count;
   int32_t At = 0;  // after the count
   StatementPtr Body;
 };
 
 struct WithNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   ExpressionPtr Target;
   int32_t At = 0;    // after the target
   int32_t DoAt = 0;  // after its do
   StatementPtr Body;
 };
 
-struct ExitNode final : TreeStatement {
-  void Execute(Acode &state) const override;
-};
+struct ExitNode final : TreeStatement {};
 
 struct ReturnNode final : TreeStatement {
-  void Execute(Acode &state) const override;
   ExpressionPtr Returned;
   int32_t At = 0;  // after the expression
 };
 
-struct EmptyNode final : TreeStatement {
-  void Execute(Acode &) const override {}
-};
+struct EmptyNode final : TreeStatement {};
 
 // ---- Running ----------------------------------------------------------------------------
 
@@ -239,14 +206,10 @@ struct CodeTree {
   int32_t ExpressionEnd = 0;  // after the expression
 };
 
-// The expression of the tree, read, into `out`, as the walker evaluates it.
-void EvaluateTree(const CodeTree &tree, Acode &state, RValue &out);
-
 // ---- The steps nodes run with -----------------------------------------------------------
 
-// Shared by everything that runs a tree's nodes in their place (the program lowered from
-// it): how an operand is taken and read, how a statement is counted and skipped, how an
-// operator combines two read operands.
+// What the steps of the program lowered from a tree share: how an operand is read, how a
+// statement is counted and skipped, how an operator combines two read operands.
 namespace tree_steps {
 
 inline const RValue zeroValue;
@@ -256,25 +219,6 @@ struct Operand {
   const RValue *Value = nullptr;
   VariablePlace Place;
 };
-
-inline bool Take(const TreeExpression &node, Acode &state, RValue &temp, Operand &operand) {
-  if (node.Form == ExpressionForm::Constant) {
-    operand.Value = &static_cast<const ConstantNode &>(node).Held;
-    return true;
-  }
-  if (IsPlainName(node.Form)) {
-    const auto &variable = static_cast<const VariableNode &>(node);
-    operand.Value = variable.Slot;
-    operand.Place = {OwnerNotGiven, variable.Id, 0, &variable.Hint};
-    return true;
-  }
-  if (node.Reference) {
-    operand.Value = nullptr;
-    return node.Locate(state, operand.Place);
-  }
-  operand.Value = node.Value(state, temp);
-  return operand.Value != nullptr;
-}
 
 // An element of a variable, in place; the real 0 for one that does not exist.
 inline const RValue *ElementOf(const CVariable &variable, int32_t index) {
@@ -296,7 +240,8 @@ inline const RValue *ReadOwn(Acode &state, const VariablePlace &place) {
 
 // A constant, an argument slot or the running instance's own plain variable, read in place;
 // null for anything else, and when there is no such variable.
-inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
+[[gnu::always_inline]] inline const RValue *ReadNameQuickly(const TreeExpression &node,
+                                                            Acode &state) {
   if (node.Form == ExpressionForm::Constant) return &static_cast<const ConstantNode &>(node).Held;
   if (node.Form == ExpressionForm::Slot) return static_cast<const VariableNode &>(node).Slot;
   if (node.Form != ExpressionForm::Own || !state.Self) return nullptr;
@@ -317,14 +262,15 @@ inline const RValue *ReadNameQuickly(const TreeExpression &node, Acode &state) {
 }
 
 // That element, in place; null for anything else.
-inline const RValue *ReadIndexedQuickly(const IndexedNode &node, Acode &state) {
+[[gnu::always_inline]] inline const RValue *ReadIndexedQuickly(const IndexedNode &node,
+                                                               Acode &state) {
   int32_t index = 0;
   const CVariable *own = OwnElementPlace(node, state, index);
   return own ? ElementOf(*own, index) : nullptr;
 }
 
 // Either of the above; null for anything else.
-inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
+[[gnu::always_inline]] inline const RValue *ReadQuickly(const TreeExpression &node, Acode &state) {
   if (node.Form == ExpressionForm::Indexed)
     return ReadIndexedQuickly(static_cast<const IndexedNode &>(node), state);
   return ReadNameQuickly(node, state);
@@ -338,13 +284,6 @@ inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, in
   if (operand.Value) return operand.Value;
   if (const RValue *own = ReadOwn(state, operand.Place)) return own;
   return ReadPlace(state, operand.Place, temp, at);
-}
-
-// The node's value, read, in `temp` or held elsewhere; null when the run stopped.
-inline const RValue *ReadNode(const TreeExpression &node, Acode &state, RValue &temp, int32_t at) {
-  Operand operand;
-  if (!Take(node, state, temp, operand)) return nullptr;
-  return Read(state, operand, temp, at);
 }
 
 // A full copy, reference fields included, without touching the text of a real.
@@ -379,11 +318,6 @@ inline void CopyInto(RValue &to, const RValue *from) {
   --budget;
   CheckInterrupt();
   return true;
-}
-
-[[gnu::always_inline]] inline void Run(const TreeStatement &statement, Acode &state) {
-  if (state.Stop || !BeginStatement(state, statement.Start)) return;
-  statement.Execute(state);
 }
 
 // The walker skips the statement, for a budget that cannot cover what it counts.
@@ -442,18 +376,6 @@ general:
   const RValue *l = ReadQuickly(*binary.Left, state);
   if (!l || l->Kind != ValueReal || !l->Str.empty() || r.Kind != ValueReal) return -1;
   return ComparisonHolds(binary.Op, l->Real - r.Real) ? 1 : 0;
-}
-
-// The condition read as a flag; false in `ran` when the run stopped.
-[[gnu::always_inline]] inline bool Test(const TreeExpression &node, Acode &state, int32_t at,
-                                        bool &ran) {
-  int quick = QuickTest(node, state);
-  ran = true;
-  if (quick >= 0) return quick != 0;
-  RValue temp;
-  const RValue *condition = ReadNode(node, state, temp, at);
-  ran = condition != nullptr;
-  return ran && ConditionTrue(condition->Real);
 }
 
 }  // namespace tree_steps
