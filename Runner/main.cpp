@@ -116,6 +116,9 @@ int main(int argc, char **argv) {
   platform.Process = &process;
   platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
   SetCurrentPlatform(platform);
+  runnerForm.ZoomKey = [&gameWindow, &store](int step) {
+    ZoomKey(gameWindow, *store, TheGame().GameId, step);
+  };
 
   // A game that could not be loaded or prepared ends the program with status 1.
   int exitStatus = 0;
@@ -134,7 +137,6 @@ int main(int argc, char **argv) {
     bool read = path && LoadGameFile(*path, game, &reason);
     if (path && !read) std::fprintf(stderr, "vantor: %s: %s\n", path->c_str(), reason.c_str());
     if (read) gameWindow.TakePreferences(ReadPlayerPreferences(*store, game.GameId));
-    runnerForm.ZoomKey = [&](int step) { ZoomKey(gameWindow, *store, game.GameId, step); };
     if (read && PrepareGame(game)) {
       // The display has laid the form out as the game window; it now takes the input
       // (the close button acts as Escape).
