@@ -185,7 +185,6 @@ def pack_game(vnt, work, name, objects, rooms, settings=None, information=None, 
         write_png(os.path.join(project, image), width, [bytes(rgb) * width] * height)
         listed.append({"name": sprite, "Transparent": False, "Images": [image]})
     header = {"format": 1, "game_id": 7400, "mode_word": 1 if debug else 2,
-              "last_instance_id": 100000 + len(rooms),
               "room_order": list(range(len(rooms))), "settings": settings or {}}
     if information:
         with open(os.path.join(project, "information.txt"), "w") as f:
@@ -611,10 +610,10 @@ def pack_zoom_game(desktop):
     pattern = code_object("obj_pattern", {
         "step": {0: "room_caption = 'mouse ' + string(mouse_x) + ' ' + string(mouse_y)"
                     " + ' hits ' + string(score)"},
-        "draw": {0: f"for (i = 0; i < {side * side}; i += 1) {{"
-                    f" if ((i mod {side} + i div {side}) mod 2 == 0) draw_set_color(c_white)"
-                    " else draw_set_color(c_black);"
-                    f" draw_point({left} + i mod {side}, {top} + i div {side}) }}"},
+        "draw": {0: f"for (i = 0; i < {side * side}; i += 1) {{ px = i mod {side};"
+                    f" py = i div {side}; brush_color = c_black;"
+                    " if ((px + py) mod 2 == 0) brush_color = c_white;"
+                    f" draw_pixel({left} + px, {top} + py) }}"},
     })
     target = dict(code_object("obj_target", {"mouse": {0: "score += 1"}}), SpriteIndex=0)
     zoom_room = room("room_zoom", *ZOOM_GAME, [0, 1])
