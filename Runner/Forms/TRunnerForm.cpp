@@ -14,6 +14,7 @@
 #include "Forms/Form_Screen.h"
 #include "Support_Math.h"
 #include "platform/qt/Qt_Input.h"
+#include "platform/qt/Qt_Pointer.h"
 #include "resources/Support_Image.h"
 #include "runtime/Run_Main.h"
 
@@ -160,11 +161,13 @@ void TRunnerForm::FocusWindowChanged(QWindow *focus) {
 // window moves or changes size (full screen and back), and moves over other windows (a
 // splash, a dialog) never come here.
 void TRunnerForm::FollowPointer() {
-  if (input_ && gameMode_) input_->PointerAt(PointerPixels(mapFromGlobal(QCursor::pos())));
+  if (input_ && gameMode_) input_->PointerAt(PointerPixel());
 }
 
-QPoint TRunnerForm::PointerPixels(QPointF at) const {
-  return (at * PixelRatio()).toPoint();
+QPoint TRunnerForm::PointerPixel() const {
+  if (PixelRatio() != 1)
+    if (std::optional<QPoint> pixel = PointerPixelIn(windowHandle())) return *pixel;
+  return (QPointF(mapFromGlobal(QCursor::pos())) * PixelRatio()).toPoint();
 }
 
 double TRunnerForm::PixelRatio() const {
@@ -328,7 +331,12 @@ void TRunnerForm::keyReleaseEvent(QKeyEvent *event) {
   if (input_) input_->KeyReleaseEvent(*event);
 }
 void TRunnerForm::mouseMoveEvent(QMouseEvent *event) {
-  if (input_) input_->MouseMoveEvent(*event, PixelRatio());
+  if (!input_) return;
+  // In points the event's place may be a pixel off.
+  if (PixelRatio() != 1)
+    input_->PointerAt(PointerPixel());
+  else
+    input_->MouseMoveEvent(*event, 1);
 }
 void TRunnerForm::mousePressEvent(QMouseEvent *event) {
   if (input_) input_->MousePressEvent(*event);

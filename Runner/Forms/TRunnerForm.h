@@ -73,7 +73,7 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   QSize frameMargins_;          // around the client area, once a window manager framed it
   std::set<int> zoomKeysDown_;  // taken for the zoom: their releases are not the game's
   bool TakeZoomKey(const QKeyEvent &event);
-  QPoint PointerPixels(QPointF at) const;
+  QPoint PointerPixel() const;
   void Layout();
   void Reveal();
   void CenterOnScreen();

@@ -657,6 +657,17 @@ def click_faults(desktop, player, origin, zoom, hits):
     return faults
 
 
+def settled_origin(desktop, window):
+    """The client area's top-left once the window manager has stopped placing the window."""
+    seen = []
+
+    def settled():
+        seen.append(desktop.geometry(window))
+        return len(seen) > 1 and seen[-1] == seen[-2]
+    poll(settled, 5, every=0.5)
+    return seen[-1][:2]
+
+
 def zoom_check(desktop, out_dir, name, full_screen_fit):
     def check(player):
         faults = []
@@ -672,8 +683,7 @@ def zoom_check(desktop, out_dir, name, full_screen_fit):
                 if not poll(lambda: size() == tuple(zoom * n for n in ZOOM_GAME), 10):
                     faults.append(f"after {key} the window is {size()}, not x{zoom}")
                     return faults
-                time.sleep(0.5)  # the window manager may still place it
-            origin = desktop.geometry(player.window)[:2]
+            origin = settled_origin(desktop, player.window)
             png = os.path.join(out_dir, f"{name}_x{zoom}.png")
             faults += [f"x{zoom}: {f}" for f in zoomed_picture_faults(desktop, origin, zoom, png)]
             faults += [f"x{zoom}: {f}" for f in click_faults(desktop, player, origin, zoom, hits)]
