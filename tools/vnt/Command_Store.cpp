@@ -37,7 +37,8 @@ const char *StoreUsage() {
          "                                       scale itself: as the game asks (centred), or\n"
          "                                       as large as fits, by whole or any factors\n"
          "\n"
-         "A game's values live under \"Software/Vantor 4/GAMEID\". Lines of list: KEYPATH,\n"
+         "A game's values live under \"Software/Vantor 4/GAMEID\", the player's preferences\n"
+         "under \"Software/Vantor 4/Preferences\". Lines of list: KEYPATH,\n"
          "NAME, TYPE and VALUE separated by tabs; texts escaped as in vnt play.\n"
          "Exit status: 0 done, 1 no such value or the store cannot be used, 2 bad command line.\n";
 }
