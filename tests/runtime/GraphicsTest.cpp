@@ -398,7 +398,9 @@ TEST_F(Graphics, ThePlayersZoomAndFitLayOutTheWindowAndMapTheMouse) {
     SetScale(c.How == FullScaledByTheGame);
     ApplyPlayerView();
     EXPECT_EQ(window.LastTarget, c.Target);
-    if (c.How == Window) EXPECT_EQ(window.Client, c.Target.size());
+    if (c.How == Window) {
+      EXPECT_EQ(window.Client, c.Target.size());
+    }
     for (const auto &[windowX, windowY, roomX, roomY] : c.Mouse) {
       int32_t x = 0, y = 0;
       WindowToRoom(windowX, windowY, x, y);
