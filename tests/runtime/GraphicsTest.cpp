@@ -380,12 +380,13 @@ TEST_F(Graphics, ThePlayersZoomAndFitLayOutTheWindowAndMapTheMouse) {
        {12, 9, 1000, 750},
        {{12, 9, 0, 0}, {36, 33, 0, 0}, {37, 34, 1, 1}, {11, 9, -1, 0}}},
       {"stretched", Full, 3, StretchAspect, {0, 0, 1024, 768}, {{25, 25, 0, 0}, {26, 26, 1, 1}}},
+      // The game's own scaling wins, and its mouse keeps its rounding to the nearest pixel.
       {"the game's own scaling first",
        FullScaledByTheGame,
        3,
        Integer,
        {0, 0, 1024, 768},
-       {{25, 25, 0, 0}}},
+       {{12, 12, 0, 0}, {13, 13, 1, 1}}},
   };
   HeadlessWindow &window = platform.Window;
   window.Screen = {QSize(1000, 800), QSize(0, 0)};

@@ -302,8 +302,16 @@ void FillBackBuffer(bool show, int32_t color) {
 
 void WindowToRoom(int32_t windowX, int32_t windowY, int32_t &roomX, int32_t &roomY) {
   const DisplayStateRecord &display = DisplayState();
-  int32_t x = ClientToPicture(windowX, display.OriginX, display.Zoom);
-  int32_t y = ClientToPicture(windowY, display.OriginY, display.Zoom);
+  int32_t x, y;
+  if (display.Scale && display.FullScreen) {
+    // The game's own scaling keeps its rounding, halves to even, though it takes the
+    // neighbouring pixel for a point in the right or lower half of an enlarged one.
+    x = RealToInt((windowX - display.OriginX) / display.Zoom);
+    y = RealToInt((windowY - display.OriginY) / display.Zoom);
+  } else {
+    x = ClientToPicture(windowX, display.OriginX, display.Zoom);
+    y = ClientToPicture(windowY, display.OriginY, display.Zoom);
+  }
   int chosen = -1;
   for (int i = 7; i >= 0; --i) {
     const ViewRegion &region = display.Regions[size_t(i + 1)];
