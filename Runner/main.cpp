@@ -11,7 +11,9 @@
 #include "Runner_Load.h"
 #include "Runner_Register.h"
 #include "Support_Png.h"
+#include "graphics/Graphics_Main.h"
 #include "platform/Platform_Record.h"
+#include "platform/Player_Preferences.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Sound.h"
@@ -50,6 +52,18 @@ void NoDisplay(QtMsgType type, const QMessageLogContext &, const QString &messag
   QString cause = startWarnings.isEmpty() ? message.section('\n', 0, 0) : startWarnings.first();
   std::fprintf(stderr, "vantor: cannot open a window: %s\n", qPrintable(cause));
   std::_Exit(1);
+}
+
+// Ctrl+Plus and Ctrl+Minus step the window's zoom and keep it for the game; Ctrl+0 forgets
+// the game's own, so the zoom for every game, or the largest that fits, holds again.
+void ZoomKey(QtGameWindow &window, IStore &store, int32_t gameId, int step) {
+  int32_t zoom = step == 0 ? 0 : SteppedWindowZoom(step);
+  KeepZoomPreference(store, zoom, std::to_string(gameId));
+  PlayerPreferences preferences = ReadPlayerPreferences(store, gameId);
+  // A store that cannot keep it still gives the zoom for this run.
+  if (zoom != 0) preferences.Zoom = zoom;
+  window.TakePreferences(preferences);
+  ApplyPlayerView();
 }
 
 }  // namespace
@@ -128,6 +142,9 @@ int main(int argc, char **argv) {
     if (!WriteFramePngFile(recorder.LastFrame(), lastFrameFile, error))
       std::fprintf(stderr, "vantor: %s\n", error.c_str());
   };
+  runnerForm.ZoomKey = [&gameWindow, &store](int step) {
+    ZoomKey(gameWindow, *store, TheGame().GameId, step);
+  };
 
   // A game that could not be loaded or prepared ends the program with status 1.
   int exitStatus = 0;
@@ -149,6 +166,7 @@ int main(int argc, char **argv) {
     std::string reason;
     bool read = path && LoadGameFile(*path, game, &reason);
     if (path && !read) std::fprintf(stderr, "vantor: %s: %s\n", path->c_str(), reason.c_str());
+    if (read) gameWindow.TakePreferences(ReadPlayerPreferences(*store, game.GameId));
     if (read && PrepareGame(game)) {
       // The display has laid the form out as the game window; it now takes the input
       // (the close button acts as Escape).

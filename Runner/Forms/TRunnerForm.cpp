@@ -9,14 +9,20 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 
 #include "Forms/Form_Screen.h"
 #include "Support_Math.h"
 #include "platform/qt/Qt_Input.h"
+#include "platform/qt/Qt_Pointer.h"
 #include "resources/Support_Image.h"
 #include "runtime/Run_Main.h"
 
 namespace {
+
+// Until a window manager has framed the game window, its frame is taken to be this large
+// (in points): a title bar and thin borders, with some to spare.
+constexpr QSize FrameAllowance(16, 48);
 
 QPixmap BarPicture(QColor top, QColor bottom) {
   QImage image(1, 16, QImage::Format_RGB32);
@@ -155,7 +161,29 @@ void TRunnerForm::FocusWindowChanged(QWindow *focus) {
 // window moves or changes size (full screen and back), and moves over other windows (a
 // splash, a dialog) never come here.
 void TRunnerForm::FollowPointer() {
-  if (input_ && gameMode_) input_->PointerAt(mapFromGlobal(QCursor::pos()));
+  if (input_ && gameMode_) input_->PointerAt(PointerPixel());
+}
+
+QPoint TRunnerForm::PointerPixel() const {
+  if (PixelRatio() != 1)
+    if (std::optional<QPoint> pixel = PointerPixelIn(windowHandle())) return *pixel;
+  return (QPointF(mapFromGlobal(QCursor::pos())) * PixelRatio()).toPoint();
+}
+
+double TRunnerForm::PixelRatio() const {
+  return devicePixelRatioF();
+}
+
+QSize TRunnerForm::ClientPixels() const {
+  return size() * PixelRatio();
+}
+
+ScreenRoom TRunnerForm::Room() const {
+  QScreen *screen = this->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  QSize frame = frameMargins_.isEmpty() ? FrameAllowance : frameMargins_;
+  return {screen->availableGeometry().size() * PixelRatio(), frame * PixelRatio()};
 }
 
 void TRunnerForm::moveEvent(QMoveEvent *event) {
@@ -183,7 +211,11 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
   if (onTop_) flags |= Qt::WindowStaysOnTopHint;
   QScreen *screen = QGuiApplication::primaryScreen();
   QRect desktop = screen ? screen->geometry() : QRect(0, 0, width, height);
-  QSize client = fullScreen ? desktop.size() : QSize(width, height);
+  // Whole points that hold the pixels asked for: a ratio that is no whole number leaves at
+  // most a pixel of black beside the picture.
+  double ratio = PixelRatio();
+  QSize client = fullScreen ? desktop.size()
+                            : QSize(int(std::ceil(width / ratio)), int(std::ceil(height / ratio)));
   // Every room start lays the window out again: one that already fits stays as it is
   // instead of flickering, or jumping back to the centre after the player moved it.
   if (isVisible() && flags == gameFlags_ && client == size()) return;
@@ -244,6 +276,8 @@ void TRunnerForm::PresentFrame(const QImage &frame, const QRect &target) {
     centrePending_ = false;
     CenterOnScreen();
   }
+  if (!fullScreen_ && isVisible() && frameGeometry().size() != size())
+    frameMargins_ = frameGeometry().size() - size();
   repaint();
 }
 
@@ -254,17 +288,55 @@ void TRunnerForm::paintEvent(QPaintEvent *event) {
   }
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
-  if (!frame_.isNull()) painter.drawImage(target_, frame_);
+  if (frame_.isNull()) return;
+  // The target is in the screen's pixels: a zoom of 3 is 3 of them a game pixel, however
+  // many points that is.
+  double ratio = PixelRatio();
+  painter.scale(1 / ratio, 1 / ratio);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+  painter.drawImage(target_, frame_);
+}
+
+bool TRunnerForm::TakeZoomKey(const QKeyEvent &event) {
+  if (!ZoomKey || !gameMode_ || !event.modifiers().testFlag(Qt::ControlModifier)) return false;
+  int step = 0;
+  switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:  // the plus key without Shift
+      step = 1;
+      break;
+    case Qt::Key_Minus:
+      step = -1;
+      break;
+    case Qt::Key_0:
+      break;
+    default:
+      return false;
+  }
+  zoomKeysDown_.insert(event.key());
+  // One press is one step, however long it is held.
+  if (!event.isAutoRepeat()) ZoomKey(step);
+  return true;
 }
 
 void TRunnerForm::keyPressEvent(QKeyEvent *event) {
+  if (TakeZoomKey(*event)) return;
   if (input_) input_->KeyPressEvent(*event);
 }
 void TRunnerForm::keyReleaseEvent(QKeyEvent *event) {
+  if (zoomKeysDown_.count(event->key())) {
+    if (!event->isAutoRepeat()) zoomKeysDown_.erase(event->key());
+    return;
+  }
   if (input_) input_->KeyReleaseEvent(*event);
 }
 void TRunnerForm::mouseMoveEvent(QMouseEvent *event) {
-  if (input_) input_->MouseMoveEvent(*event);
+  if (!input_) return;
+  // In points the event's place may be a pixel off.
+  if (PixelRatio() != 1)
+    input_->PointerAt(PointerPixel());
+  else
+    input_->MouseMoveEvent(*event, 1);
 }
 void TRunnerForm::mousePressEvent(QMouseEvent *event) {
   if (input_) input_->MousePressEvent(*event);

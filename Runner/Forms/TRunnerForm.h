@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <set>
 
 #include "platform/Platform.h"
 
@@ -27,13 +29,22 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   QLabel LoadLabel;
 
   // While a game runs the form is the game window: it passes keys, mouse and the close
-  // button to the game and shows the frames the display presents.
+  // button to the game and shows the frames the display presents. Its sizes, positions
+  // and the mouse are counted in the screen's pixels (PixelRatio of them to a point).
   void ShowForGame(QtInput *input);
   void LayOutForGame(bool fullScreen, int width, int height);
   void SetStayOnTop(bool onTop);
   void PresentFrame(const QImage &frame, const QRect &target);
+  QSize ClientPixels() const;
+  double PixelRatio() const;
+  // The screen's available area and the window manager's frame, in the screen's pixels.
+  ScreenRoom Room() const;
+  void SetSmoothScaling(bool smooth) { smooth_ = smooth; }
   // Whether the window system gives this window the keys.
   bool HasKeyboard() const;
+  // Ctrl+Plus (1), Ctrl+Minus (-1) and Ctrl+0 (0) while the game runs, which the game
+  // never sees.
+  std::function<void(int step)> ZoomKey;
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -58,6 +69,11 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   bool fullScreen_ = false;
   QImage frame_;
   QRect target_;
+  bool smooth_ = false;
+  QSize frameMargins_;          // around the client area, once a window manager framed it
+  std::set<int> zoomKeysDown_;  // taken for the zoom: their releases are not the game's
+  bool TakeZoomKey(const QKeyEvent &event);
+  QPoint PointerPixel() const;
   void Layout();
   void Reveal();
   void CenterOnScreen();

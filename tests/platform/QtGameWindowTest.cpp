@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
+#include <set>
 
 #include "Forms/TRunnerForm.h"
+#include "InputRecorder.h"
+#include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
 
 namespace {
@@ -63,6 +67,63 @@ TEST(QtGameWindow, LaysOutForTheGameAndShowsPresentedFrames) {
   EXPECT_EQ(form.windowTitle(), QString::fromLatin1("Room \xE9"));
   window.SetCursorVisible(false);
   EXPECT_EQ(form.cursor().shape(), Qt::BlankCursor);
+}
+
+// A zoomed picture keeps its pixels square, unless the player prefers it smoothed.
+TEST(QtGameWindow, EnlargesSharplyUnlessThePlayerPrefersSmoothPixels) {
+  QImage frame(2, 1, QImage::Format_RGB32);
+  frame.setPixel(0, 0, qRgb(0, 0, 0));
+  frame.setPixel(1, 0, qRgb(255, 255, 255));
+  for (ScaleFilter filter : {ScaleFilter::Sharp, ScaleFilter::Smooth}) {
+    TRunnerForm form;
+    QtGameWindow window(&form);
+    PlayerPreferences preferences;
+    preferences.Filter = filter;
+    window.TakePreferences(preferences);
+    window.Layout(false, 60, 30);
+    window.Present(frame, QRect(0, 0, 60, 30));
+    QImage shown = form.grab().toImage();
+    std::set<QRgb> colors;
+    for (int x = 0; x < 60; ++x) colors.insert(shown.pixel(x, 15));
+    if (filter == ScaleFilter::Sharp) {
+      EXPECT_EQ(colors, (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+      EXPECT_EQ(shown.pixel(29, 15), qRgb(0, 0, 0));
+      EXPECT_EQ(shown.pixel(30, 15), qRgb(255, 255, 255));
+    } else {
+      EXPECT_GT(colors.size(), 2u);
+    }
+  }
+}
+
+// Ctrl+Plus (or the plus key's own Ctrl+=), Ctrl+Minus and Ctrl+0 zoom; the game sees
+// neither their presses nor their releases, and everything else as before.
+TEST(QtGameWindow, ZoomKeysAreThePlayersNotTheGames) {
+  TRunnerForm form;
+  QtInput input;
+  InputRecorder sink;
+  input.SetSink(&sink);
+  std::vector<int> steps;
+  form.ZoomKey = [&](int step) { steps.push_back(step); };
+  form.LayOutForGame(false, 40, 30);
+  form.ShowForGame(&input);
+  auto key = [&](QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(type, qtKey, modifiers);
+    QApplication::sendEvent(&form, &event);
+  };
+  const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_Equal, Qt::ControlModifier},
+      {Qt::Key_Minus, Qt::ControlModifier},
+      {Qt::Key_0, Qt::ControlModifier},
+      {Qt::Key_Minus, Qt::NoModifier},
+  };
+  for (const auto &[qtKey, modifiers] : keys) {
+    key(QEvent::KeyPress, qtKey, modifiers);
+    key(QEvent::KeyRelease, qtKey, modifiers);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{1, 1, -1, 0}));
+  // Only the minus key without Ctrl reached the game.
+  EXPECT_EQ(sink.Calls, (std::vector<std::string>{"down 189", "up 189"}));
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST(QtInput, MouseAndClose) {
   auto mouse = [](QEvent::Type type, Qt::MouseButton button, QPointF at) {
     return QMouseEvent(type, at, at, button, button, Qt::NoModifier);
   };
-  input.MouseMoveEvent(mouse(QEvent::MouseMove, Qt::NoButton, {12.4, 7.6}));
+  input.MouseMoveEvent(mouse(QEvent::MouseMove, Qt::NoButton, {12.4, 7.6}), 1);
+  // On a screen of two pixels a point the game counts pixels.
+  input.MouseMoveEvent(mouse(QEvent::MouseMove, Qt::NoButton, {12.5, 7.5}), 2);
   input.MousePressEvent(mouse(QEvent::MouseButtonPress, Qt::RightButton, {}));
   input.MouseReleaseEvent(mouse(QEvent::MouseButtonRelease, Qt::RightButton, {}));
   input.MousePressEvent(mouse(QEvent::MouseButtonDblClick, Qt::MiddleButton, {}));
@@ -78,8 +80,8 @@ TEST(QtInput, MouseAndClose) {
   input.CloseEvent();
   input.SetSink(nullptr);
   input.CloseEvent();
-  EXPECT_EQ(sink.Calls,
-            (std::vector<std::string>{"move 12 8", "press 2", "release 2", "press 3", "close"}));
+  EXPECT_EQ(sink.Calls, (std::vector<std::string>{"move 12 8", "move 25 15", "press 2", "release 2",
+                                                  "press 3", "close"}));
 }
 
 TEST(QtDialogText, CarriageReturnsBreakLines) {

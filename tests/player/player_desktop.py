@@ -14,7 +14,15 @@
   screen;
 - replay: a run of the platformer played with keys and recorded (VANTOR_RECORD) plays again
   under `vnt play --replay` to the same end, and its last frame is the player's last frame
-  (VANTOR_LAST_FRAME) byte for byte.
+  (VANTOR_LAST_FRAME) byte for byte;
+- zoom: on a 2560 x 1600 screen a 640 x 480 game opens at x3 with sharp pixels, Ctrl+Minus
+  gives x2 and is kept for the game, a click lands on the room pixel under it, and full
+  screen with the preference to fit shows it at x3 in the middle;
+- zoom_hidpi: the same screen with two pixels a point (QT_SCALE_FACTOR=2) gives the game the
+  same size in pixels.
+
+The cases before zoom hold the player's zoom at x1, so the window shows the game at the
+size the game asks for.
 
 usage: player_desktop.py VNT VANTOR OUT_DIR [CASE...]
 The dumps a case judged last are kept in OUT_DIR as CASE_*.png.
@@ -61,26 +69,35 @@ class Dump:
         return tuple(self.rows[y][i:i + 3])
 
     def save_png(self, path):
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body +
-                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-        raw = b"".join(b"\0" + row for row in self.rows)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" +
-                    chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)) +
-                    chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+        write_png(path, self.width, self.rows)
+
+
+def write_png(path, width, rows):
+    """An 8-bit RGB PNG of the rows of R, G, B bytes."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    raw = b"".join(b"\0" + row for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" +
+                chunk(b"IHDR", struct.pack(">IIBBBBB", width, len(rows), 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 class Desktop:
     """The X server with openbox, and the player's environment on it."""
 
-    def __init__(self, work):
+    def __init__(self, work, screen=(SCREEN_W, SCREEN_H), points=None):
+        """`points`: the pixels a point (QT_SCALE_FACTOR), or None for Qt's own choice."""
         self.work = work
-        self.server, display = start_x_server()
+        self.server, display = start_x_server(*screen)
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                         XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime)
+        if points:
+            self.env["QT_SCALE_FACTOR"] = str(points)
+        self.store("zoom", "1")
         # A busy machine may keep openbox from taking the screen in time: it starts again.
         for _ in range(3):
             self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
@@ -95,6 +112,10 @@ class Desktop:
     def close(self):
         stop(self.manager)
         stop(self.server)
+
+    def store(self, *words):
+        """What `vnt store WORDS` prints, in the player's own store."""
+        return self.run([VNT, "store", *words])
 
     def run(self, command, check=True):
         done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=20)
@@ -155,18 +176,25 @@ def poll(condition, seconds, every=0.1):
     return False
 
 
-def pack_game(vnt, work, name, objects, rooms, settings=None, information=None, debug=False):
+def pack_game(vnt, work, name, objects, rooms, settings=None, information=None, debug=False,
+              sprites=()):
+    """`sprites`: (name, width, height, (r, g, b)), each one image of one colour."""
     project = os.path.join(work, name)
     os.makedirs(project)
+    listed = []
+    for sprite, width, height, rgb in sprites:
+        os.makedirs(os.path.join(project, "sprites", sprite))
+        image = f"sprites/{sprite}/0.png"
+        write_png(os.path.join(project, image), width, [bytes(rgb) * width] * height)
+        listed.append({"name": sprite, "Transparent": False, "Images": [image]})
     header = {"format": 1, "game_id": 7400, "mode_word": 1 if debug else 2,
-              "last_instance_id": 100000 + len(rooms),
               "room_order": list(range(len(rooms))), "settings": settings or {}}
     if information:
         with open(os.path.join(project, "information.txt"), "w") as f:
             f.write(information)
         header["information"] = {"color": 16777215, "text": {"file": "information.txt"}}
     for path, value in (("project.json", header), ("objects.json", objects),
-                        ("rooms.json", rooms)):
+                        ("rooms.json", rooms), ("sprites.json", listed)):
         with open(os.path.join(project, path), "w") as f:
             json.dump(value, f)
     game = os.path.join(work, name + ".vnt")
@@ -610,10 +638,142 @@ def case_replay(desktop, out_dir):
     return game, check
 
 
+
+# The zoom game: a 16 x 16 checkerboard of single pixels, and an 8 x 8 red target whose
+# left-button event counts the clicks on it; the caption tells where the game sees the mouse.
+ZOOM_GAME = (640, 480)
+CHECKERBOARD = (100, 100, 16)  # left, top, side
+TARGET = (400, 300, 8)
+TARGET_RGB = (255, 0, 0)
+
+
+def zoom_room_pixel(x, y):
+    left, top, side = CHECKERBOARD
+    if left <= x < left + side and top <= y < top + side:
+        return (255, 255, 255) if (x + y) % 2 == 0 else (0, 0, 0)
+    left, top, side = TARGET
+    if left <= x < left + side and top <= y < top + side:
+        return TARGET_RGB
+    return ROOM_RGB
+
+
+def pack_zoom_game(desktop):
+    left, top, side = CHECKERBOARD
+    pattern = code_object("obj_pattern", {
+        "step": {0: "room_caption = 'mouse ' + string(mouse_x) + ' ' + string(mouse_y)"
+                    " + ' hits ' + string(score)"},
+        "draw": {0: f"for (i = 0; i < {side * side}; i += 1) {{ px = i mod {side};"
+                    f" py = i div {side}; brush_color = c_black;"
+                    " if ((px + py) mod 2 == 0) brush_color = c_white;"
+                    f" draw_pixel({left} + px, {top} + py) }}"},
+    })
+    target = dict(code_object("obj_target", {"mouse": {0: "score += 1"}}), SpriteIndex=0)
+    zoom_room = room("room_zoom", *ZOOM_GAME, [0, 1])
+    zoom_room["Instances"][1].update(x=TARGET[0], y=TARGET[1])
+    return pack_game(VNT, desktop.work, "zoom", [pattern, target], [zoom_room],
+                     settings={"ShowScoreInCaption": False, "MouseContinuous": False},
+                     sprites=[("spr_target", TARGET[2], TARGET[2], TARGET_RGB)])
+
+
+def zoomed_picture_faults(desktop, origin, zoom, png):
+    """Every screen pixel of the checkerboard, the target and some room around them is the
+    colour of the room pixel it enlarges: sharp, and in place."""
+    screen = desktop.dump()
+    if not screen:
+        return ["the screen could not be dumped"]
+    screen.save_png(png)
+    wrong = []
+    for left, top, side in (CHECKERBOARD, TARGET):
+        for y in range(top - 2, top + side + 2):
+            for x in range(left - 2, left + side + 2):
+                for sy in range(origin[1] + y * zoom, origin[1] + (y + 1) * zoom):
+                    for sx in range(origin[0] + x * zoom, origin[0] + (x + 1) * zoom):
+                        if screen.at(sx, sy) != zoom_room_pixel(x, y):
+                            wrong.append(f"room pixel {x},{y} shows {screen.at(sx, sy)} at "
+                                         f"{sx},{sy}")
+    return wrong[:5] + ([f"... {len(wrong)} screen pixels wrong in all"] if wrong else [])
+
+
+def click_faults(desktop, player, origin, zoom, hits):
+    """A click on the last screen pixel left of the target is no hit; one on its first
+    pixel is. The game must see each where the room pixel under it is."""
+    faults = []
+    caption = lambda: desktop.title(player.window)
+    y = TARGET[1] + 3
+    for x, inside, hits in ((TARGET[0] - 1, zoom - 1, hits), (TARGET[0], 0, hits + 1)):
+        sx, sy = origin[0] + x * zoom + inside, origin[1] + y * zoom + inside
+        desktop.run(["xdotool", "mousemove", str(sx), str(sy), "click", "1"])
+        want = f"mouse {x} {y} hits {hits}"
+        if not poll(lambda: caption() == want, 10):
+            faults.append(f"a click at {sx},{sy} gave {caption()!r}, not {want!r}")
+    return faults
+
+
+def settled_origin(desktop, window):
+    """The client area's top-left once the window manager has stopped placing the window."""
+    seen = []
+
+    def settled():
+        seen.append(desktop.geometry(window))
+        return len(seen) > 1 and seen[-1] == seen[-2]
+    poll(settled, 5, every=0.5)
+    return seen[-1][:2]
+
+
+def zoom_check(desktop, out_dir, name, full_screen_fit):
+    def check(player):
+        faults = []
+        if not player.wait_for_game_window(tuple(3 * n for n in ZOOM_GAME)):
+            sizes = [desktop.geometry(w) for w in desktop.windows(player.process.pid)]
+            return [f"no window at x3 of the game: windows {sizes}"]
+        desktop.run(["xdotool", "windowactivate", "--sync", str(player.window)])
+        hits = 0
+        for zoom, key in ((3, None), (2, "ctrl+minus")):
+            if key:
+                desktop.key(key)
+                size = lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:]
+                if not poll(lambda: size() == tuple(zoom * n for n in ZOOM_GAME), 10):
+                    faults.append(f"after {key} the window is {size()}, not x{zoom}")
+                    return faults
+            origin = settled_origin(desktop, player.window)
+            png = os.path.join(out_dir, f"{name}_x{zoom}.png")
+            faults += [f"x{zoom}: {f}" for f in zoomed_picture_faults(desktop, origin, zoom, png)]
+            faults += [f"x{zoom}: {f}" for f in click_faults(desktop, player, origin, zoom, hits)]
+            hits += 1
+        kept = desktop.store("zoom", "show", "7400").strip()
+        if kept != "2":
+            faults.append(f"the game's zoom kept in the store is {kept!r}, not 2")
+        if full_screen_fit:
+            # The whole factor that fits 2560 x 1600 is 3, in the middle of the screen.
+            desktop.key("F4")
+            if not poll(lambda: desktop.geometry(player.window) == (0, 0, 2560, 1600), 10):
+                return faults + ["the game did not go full screen"]
+            time.sleep(0.5)
+            origin, png = (320, 80), os.path.join(out_dir, f"{name}_full.png")
+            faults += [f"full screen: {f}" for f in zoomed_picture_faults(desktop, origin, 3, png)]
+            faults += [f"full screen: {f}" for f in click_faults(desktop, player, origin, 3, hits)]
+        return faults
+    return check
+
+
+def case_zoom(desktop, out_dir):
+    desktop.store("zoom", "auto")
+    desktop.store("fullscreen-fit", "integer")
+    return pack_zoom_game(desktop), zoom_check(desktop, out_dir, "zoom", True)
+
+
+def case_zoom_hidpi(desktop, out_dir):
+    desktop.store("zoom", "auto")
+    return pack_zoom_game(desktop), zoom_check(desktop, out_dir, "zoom_hidpi", False)
+
+
+# The screen of a case other than the usual: its size in pixels and the pixels a point.
+SCREENS = {"zoom": ((2560, 1600), None), "zoom_hidpi": ((2560, 1600), 2)}
+
 CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
          "freeze_start": case_freeze_start, "second_video": case_second_video,
          "mouse_follows": case_mouse_follows, "debug_window": case_debug_window,
-         "replay": case_replay}
+         "replay": case_replay, "zoom": case_zoom, "zoom_hidpi": case_zoom_hidpi}
 
 
 def main():
@@ -627,7 +787,7 @@ def main():
     results = []
     for name in names:
         with tempfile.TemporaryDirectory() as work:
-            desktop = Desktop(work)
+            desktop = Desktop(work, *SCREENS.get(name, ((SCREEN_W, SCREEN_H), None)))
             try:
                 game, check = CASES[name](desktop, out_dir)
                 player = Player(desktop, game, name)

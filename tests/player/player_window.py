@@ -3,7 +3,8 @@
 
 The game (window_game) is a 400 x 200 room of one colour with a 24 x 16 block at 300, 120;
 it ends itself after 20 seconds. It is packed once per case with other display settings;
-in window mode F4 then switches to full screen and back.
+in window mode F4 then switches to full screen and back. The player's zoom is held at ×1,
+so the window shows the game at the size the game asks for.
 The screen has no window manager, so a window is exactly its client area, and the root
 window shows the old black-and-white weave, which tells uncovered screen from black.
 
@@ -139,11 +140,11 @@ def accepts_clients(display_number):
         client.close()
 
 
-def launch_x_server():
+def launch_x_server(width, height):
     """An Xvfb on a free display, and its number; None when it did not come up."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
          "-nolisten", "tcp", "-retro"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -163,11 +164,11 @@ def launch_x_server():
     return None
 
 
-def start_x_server():
+def start_x_server(width=SCREEN_W, height=SCREEN_H):
     # A server that names a display and then takes no client (another server on the same
     # machine took the display) is the machine's fault, not the player's: try again.
     for _ in range(3):
-        started = launch_x_server()
+        started = launch_x_server(width, height)
         if started:
             server, number = started
             return server, ":" + number
@@ -287,6 +288,7 @@ def main():
             env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                        XDG_CONFIG_HOME=os.path.join(work, "config"),
                        XDG_RUNTIME_DIR=runtime)
+            subprocess.run([tools[0], "store", "zoom", "1"], env=env, check=True, timeout=30)
             results = [run_case(tools, env, work, out_dir, *case) for case in CASES]
             results.append(run_refused_file(tools, env, work))
     finally:

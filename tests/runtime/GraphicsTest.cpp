@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 
 #include "RuntimeWorld.h"
 #include "graphics/Graphics_GDI.h"
@@ -340,6 +341,80 @@ TEST_F(Graphics, ATransitionPresentsEachStepAndEndsOnTheFrame) {
     if (c.Presentations == 0) continue;
     EXPECT_EQ(platform.Window.LastFrame, DisplayState().BackBuffer->Image());
     EXPECT_EQ(SwapRedBlue(platform.Window.LastFrame.pixel(0, 0)) & 0xFFFFFF, Blue);
+  }
+}
+
+// The player's zoom enlarges the window, never past the screen; full screen fits a game that
+// does not scale itself when the player asks; the mouse maps through either to the pixel
+// under it.
+TEST_F(Graphics, ThePlayersZoomAndFitLayOutTheWindowAndMapTheMouse) {
+  enum Shown { Window, Full, FullScaledByTheGame };
+  using enum FullScreenFit;
+  struct Case {
+    const char *Name;
+    Shown How;
+    int32_t Zoom;
+    FullScreenFit Fit;
+    QRect Target;
+    std::vector<std::array<int32_t, 4>> Mouse;  // window x, y; room x, y
+  };
+  const Case cases[] = {
+      {"largest that fits",
+       Window,
+       0,
+       Off,
+       {0, 0, 160, 120},
+       {{3, 3, 0, 0}, {4, 4, 1, 1}, {159, 119, 39, 29}}},
+      {"chosen", Window, 3, Off, {0, 0, 120, 90}, {{5, 8, 1, 2}}},
+      {"beyond the screen", Window, 100, Off, {0, 0, 1000, 750}, {{999, 749, 39, 29}}},
+      {"centred as the game asks",
+       Full,
+       3,
+       Off,
+       {492, 369, 40, 30},
+       {{492, 369, 0, 0}, {491, 369, -1, 0}}},
+      {"by a whole factor",
+       Full,
+       3,
+       Integer,
+       {12, 9, 1000, 750},
+       {{12, 9, 0, 0}, {36, 33, 0, 0}, {37, 34, 1, 1}, {11, 9, -1, 0}}},
+      {"stretched", Full, 3, StretchAspect, {0, 0, 1024, 768}, {{25, 25, 0, 0}, {26, 26, 1, 1}}},
+      // The game's own scaling wins, and its mouse keeps its rounding to the nearest pixel.
+      {"the game's own scaling first",
+       FullScaledByTheGame,
+       3,
+       Integer,
+       {0, 0, 1024, 768},
+       {{12, 12, 0, 0}, {13, 13, 1, 1}}},
+  };
+  HeadlessWindow &window = platform.Window;
+  window.Screen = {QSize(1000, 800), QSize(0, 0)};
+  window.Desktop = QSize(1024, 768);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    window.Zoom = c.Zoom;
+    window.Fit = c.Fit;
+    SetFullScreen(c.How != Window);
+    SetScale(c.How == FullScaledByTheGame);
+    ApplyPlayerView();
+    EXPECT_EQ(window.LastTarget, c.Target);
+    if (c.How == Window) {
+      EXPECT_EQ(window.Client, c.Target.size());
+    }
+    for (const auto &[windowX, windowY, roomX, roomY] : c.Mouse) {
+      int32_t x = 0, y = 0;
+      WindowToRoom(windowX, windowY, x, y);
+      EXPECT_EQ(std::make_pair(x, y), std::make_pair(roomX, roomY)) << windowX << "," << windowY;
+    }
+  }
+  // Ctrl+Plus and Ctrl+Minus step within what the screen holds.
+  SetFullScreen(false);
+  const std::array<int32_t, 3> steps[] = {{3, 1, 4}, {3, -1, 2}, {1, -1, 1}, {25, 1, 25}};
+  for (const auto &[zoom, step, stepped] : steps) {
+    window.Zoom = zoom;
+    ApplyPlayerView();
+    EXPECT_EQ(SteppedWindowZoom(step), stepped) << zoom << " " << step;
   }
 }
 

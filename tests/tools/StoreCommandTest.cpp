@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "ToolTest.h"
+#include "platform/Player_Preferences.h"
+#include "platform/Store_Sqlite.h"
 
 namespace {
 
@@ -53,6 +55,41 @@ TEST_F(StoreCommand, SwitchesSecureMode) {
   EXPECT_EQ(Store({"secure-mode", "show"}).Out, "off\n");
 }
 
+// What vnt store sets is what the player reads; a game's own zoom wins over every game's.
+TEST_F(StoreCommand, SetsAndShowsThePlayersPreferences) {
+  auto read = [&](int32_t gameId) {
+    SqliteStore store(Path("store.sqlite").string());
+    return ReadPlayerPreferences(store, gameId);
+  };
+  EXPECT_EQ(Store({"zoom", "show"}).Out, "auto\n");
+  EXPECT_EQ(Store({"scaling", "show"}).Out, "sharp\n");
+  EXPECT_EQ(Store({"fullscreen-fit", "show"}).Out, "off\n");
+  EXPECT_EQ(Store({"zoom", "2"}).Status, 0);
+  EXPECT_EQ(Store({"zoom", "3", "77"}).Status, 0);
+  EXPECT_EQ(Store({"scaling", "smooth"}).Status, 0);
+  EXPECT_EQ(Store({"fullscreen-fit", "stretch-aspect"}).Status, 0);
+  EXPECT_EQ(Store({"zoom", "show", "77"}).Out, "3\n");
+  EXPECT_EQ(Store({"zoom", "show", "78"}).Out, "2\n");
+  PlayerPreferences own = read(77);
+  EXPECT_EQ(own.Zoom, 3);
+  EXPECT_EQ(own.Filter, ScaleFilter::Smooth);
+  EXPECT_EQ(own.Fit, FullScreenFit::StretchAspect);
+  EXPECT_EQ(read(78).Zoom, 2);
+
+  EXPECT_EQ(Store({"zoom", "auto", "77"}).Status, 0);  // Ctrl+0 does the same
+  EXPECT_EQ(read(77).Zoom, 2);
+  EXPECT_EQ(Store({"zoom", "auto"}).Status, 0);
+  EXPECT_EQ(read(77).Zoom, 0);
+
+  // Values set by hand that are no word of their preference or no zoom are the defaults.
+  const std::string key = PreferencesKey;
+  EXPECT_EQ(Store({"set", key, "scaling", "--string", "blurry"}).Status, 0);
+  EXPECT_EQ(Store({"set", key, "zoom", "--integer", "-3"}).Status, 0);
+  EXPECT_EQ(Store({"scaling", "show"}).Out, "sharp\n");
+  EXPECT_EQ(read(77).Zoom, 0);
+  EXPECT_EQ(read(77).Filter, ScaleFilter::Sharp);
+}
+
 TEST_F(StoreCommand, BadCommandLinesAndUnusableStores) {
   for (std::vector<std::string> words :
        std::vector<std::vector<std::string>>{{},
@@ -61,6 +98,11 @@ TEST_F(StoreCommand, BadCommandLinesAndUnusableStores) {
                                              {"set", "key", "name", "--real", "fast"},
                                              {"set", "key", "name", "--number", "1"},
                                              {"secure-mode", "maybe"},
+                                             {"zoom", "0"},
+                                             {"zoom", "big"},
+                                             {"zoom", "2", "game"},
+                                             {"scaling", "blurry"},
+                                             {"fullscreen-fit"},
                                              {"list", "a", "b"}}) {
     CommandResult result = Store(words);
     EXPECT_EQ(result.Status, 2) << (words.empty() ? "" : words[0]);

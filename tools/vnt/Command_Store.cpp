@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "platform/Platform_Store.h"
+#include "platform/Player_Preferences.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Platform.h"
@@ -26,8 +27,18 @@ const char *StoreUsage() {
          "  set KEYPATH NAME --string S|--real R|--integer N\n"
          "  delete KEYPATH [NAME]                one value, or every value of the key\n"
          "  secure-mode on|off|show              the preference that switches secure mode\n"
+         "  zoom N|auto|show [GAMEID]            the window's zoom: N times the game's size, or\n"
+         "                                       auto, the largest that fits the screen; for\n"
+         "                                       every game, or one game's own (Ctrl+Plus,\n"
+         "                                       Ctrl+Minus and Ctrl+0 in the player set it)\n"
+         "  scaling sharp|smooth|show            how a zoomed picture is enlarged\n"
+         "  fullscreen-fit off|integer|stretch-aspect|show\n"
+         "                                       how full screen shows a game that does not\n"
+         "                                       scale itself: as the game asks (centred), or\n"
+         "                                       as large as fits, by whole or any factors\n"
          "\n"
-         "A game's values live under \"Software/Vantor 4/GAMEID\". Lines of list: KEYPATH,\n"
+         "A game's values live under \"Software/Vantor 4/GAMEID\", the player's preferences\n"
+         "under \"Software/Vantor 4/Preferences\". Lines of list: KEYPATH,\n"
          "NAME, TYPE and VALUE separated by tabs; texts escaped as in vnt play.\n"
          "Exit status: 0 done, 1 no such value or the store cannot be used, 2 bad command line.\n";
 }
@@ -70,6 +81,33 @@ std::optional<StoreValue> ParseValue(const std::string &option, const std::strin
   return std::nullopt;
 }
 
+const WordPreference *FindWordPreference(const std::string &name) {
+  for (const WordPreference &preference : WordPreferences())
+    if (name == preference.Name) return &preference;
+  return nullptr;
+}
+
+bool IsWord(const WordPreference &preference, const std::string &word) {
+  for (const char *known : preference.Words)
+    if (word == known) return true;
+  return false;
+}
+
+// A zoom as the command line gives it: 1 to the largest kept, 0 for auto; none when it is
+// neither.
+std::optional<int32_t> ParseZoom(const std::string &text) {
+  if (text == "auto") return 0;
+  char *end = nullptr;
+  long zoom = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || zoom < 1 || zoom > LargestZoomPreference) return std::nullopt;
+  return int32_t(zoom);
+}
+
+bool IsGameId(const std::string &text) {
+  return !text.empty() && text.size() <= 10 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 int Failed(SqliteStore &store, const std::string &what) {
   std::fprintf(stderr, "vnt store: %s%s%s\n", what.c_str(), store.LastError().empty() ? "" : ": ",
                store.LastError().c_str());
@@ -97,13 +135,29 @@ int RunStore(const CommandArguments &arguments) {
   if (words.empty()) return BadCommandLine("a command is missing");
   const std::string &command = words[0];
   size_t count = words.size() - 1;
-  bool known = (command == "list" && count <= 1) || (command == "get" && count == 2) ||
-               (command == "set" && count == 4) ||
-               (command == "delete" && (count == 1 || count == 2)) ||
-               (command == "secure-mode" && count == 1);
+  bool known =
+      (command == "list" && count <= 1) || (command == "get" && count == 2) ||
+      (command == "set" && count == 4) || (command == "delete" && (count == 1 || count == 2)) ||
+      (command == "secure-mode" && count == 1) || (command == "zoom" && (count == 1 || count == 2));
+  const WordPreference *wordPreference = FindWordPreference(command);
+  known = known || (wordPreference && count == 1);
   if (!known) return BadCommandLine("'" + command + "' with these arguments is not a command");
   if (command == "secure-mode" && words[1] != "on" && words[1] != "off" && words[1] != "show")
     return BadCommandLine("secure-mode takes on, off or show");
+  std::optional<int32_t> newZoom;
+  if (command == "zoom") {
+    newZoom = ParseZoom(words[1]);
+    if (!newZoom && words[1] != "show")
+      return BadCommandLine("zoom takes a whole number from 1 to " +
+                            std::to_string(LargestZoomPreference) + ", auto or show");
+    if (count == 2 && !IsGameId(words[2]))
+      return BadCommandLine("'" + words[2] + "' is not a game id");
+  }
+  if (wordPreference && words[1] != "show" && !IsWord(*wordPreference, words[1])) {
+    std::string choices;
+    for (const char *word : wordPreference->Words) choices += std::string(word) + ", ";
+    return BadCommandLine(command + " takes " + choices + "or show");
+  }
   std::optional<StoreValue> newValue;
   if (command == "set") {
     newValue = ParseValue(words[3], words[4]);
@@ -152,6 +206,26 @@ int RunStore(const CommandArguments &arguments) {
       std::fprintf(stderr, "vnt store: nothing to delete under %s\n", words[1].c_str());
       return 1;
     }
+    return 0;
+  }
+  if (command == "zoom") {
+    std::string game = count == 2 ? words[2] : std::string();
+    if (!newZoom) {
+      int32_t zoom = ReadZoomPreference(store, game);
+      if (zoom == 0 && !game.empty()) zoom = ReadZoomPreference(store);
+      std::printf("%s\n", zoom == 0 ? "auto" : std::to_string(zoom).c_str());
+      return 0;
+    }
+    if (!KeepZoomPreference(store, *newZoom, game)) return Failed(store, "cannot write");
+    return 0;
+  }
+  if (wordPreference) {
+    if (words[1] == "show") {
+      std::printf("%s\n", ReadWordPreference(store, *wordPreference).c_str());
+      return 0;
+    }
+    if (!store.Write(PreferencesKey, wordPreference->Name, StoreValue(words[1])))
+      return Failed(store, "cannot write");
     return 0;
   }
   // secure-mode

@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QPainter>
+#include <algorithm>
 
 #include "Support_Math.h"
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Sprites.h"
 #include "graphics/Graphics_Transition.h"
+#include "graphics/Graphics_Zoom.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -46,10 +48,29 @@ bool CreateBackBuffer() {
   return true;
 }
 
-void LayOutWindow() {
+QSize ScreenSize() {
   const DisplayStateRecord &display = DisplayState();
-  if (IGameWindow *window = Window())
-    window->Layout(display.FullScreen, display.ScreenWidth, display.ScreenHeight);
+  return QSize(display.ScreenWidth, display.ScreenHeight);
+}
+
+// The player's zoom, or the largest that fits the screen, but never a window larger than
+// the screen holds (a room larger than the one the zoom was chosen in).
+int32_t WindowZoomFor(IGameWindow &window) {
+  ScreenRoom room = window.Room();
+  if (room.Available.isEmpty()) return 1;
+  int32_t preferred = window.PreferredZoom();
+  if (preferred < 1) return DefaultWindowZoom(ScreenSize(), room);
+  return std::min(preferred, LargestWindowZoom(ScreenSize(), room));
+}
+
+// The window's client area is the screen size enlarged by the player's zoom.
+void LayOutWindow() {
+  DisplayStateRecord &display = DisplayState();
+  IGameWindow *window = Window();
+  if (!window) return;
+  display.WindowZoom = WindowZoomFor(*window);
+  window->Layout(display.FullScreen, display.ScreenWidth * display.WindowZoom,
+                 display.ScreenHeight * display.WindowZoom);
 }
 
 // The caption over the picture's top-left corner, for a full screen has no title bar.
@@ -150,10 +171,16 @@ namespace {
 // target rectangle in the client.
 QRect LayOutPicture(const QSize &client) {
   DisplayStateRecord &display = DisplayState();
-  double zoom = 1;
-  if (display.Scale && display.FullScreen)
-    zoom = std::min(double(client.height()) / display.ScreenHeight,
-                    double(client.width()) / display.ScreenWidth);
+  double zoom = display.WindowZoom;
+  if (display.FullScreen) {
+    IGameWindow *window = Window();
+    FullScreenFit fit = window ? window->PreferredFit() : FullScreenFit::Off;
+    if (display.Scale)
+      zoom = std::min(double(client.height()) / display.ScreenHeight,
+                      double(client.width()) / display.ScreenWidth);
+    else
+      zoom = FullScreenFitZoom(ScreenSize(), client, fit);
+  }
   double width = display.ScreenWidth * zoom, height = display.ScreenHeight * zoom;
   display.Zoom = zoom;
   display.OriginX = display.OriginY = 0;
@@ -165,9 +192,8 @@ QRect LayOutPicture(const QSize &client) {
 }
 
 QSize ClientSize() {
-  const DisplayStateRecord &display = DisplayState();
   IGameWindow *window = Window();
-  return window ? window->ClientSize() : QSize(display.ScreenWidth, display.ScreenHeight);
+  return window ? window->ClientSize() : ScreenSize();
 }
 
 }  // namespace
@@ -231,6 +257,19 @@ void PresentWithTransition(int32_t kind, int32_t milliseconds, int32_t steps) {
                 });
 }
 
+void ApplyPlayerView() {
+  if (!DisplayState().Initialised) return;
+  LayOutWindow();
+  Present();
+}
+
+int32_t SteppedWindowZoom(int step) {
+  const DisplayStateRecord &display = DisplayState();
+  IGameWindow *window = Window();
+  int32_t largest = window ? LargestWindowZoom(ScreenSize(), window->Room()) : 1;
+  return std::clamp(display.WindowZoom + step, 1, std::max(largest, 1));
+}
+
 void DefineViewRegion(int index, int32_t portLeft, int32_t portTop, int32_t portWidth,
                       int32_t portHeight, int32_t roomX, int32_t roomY) {
   if (index < -1 || index > 7) return;
@@ -263,8 +302,16 @@ void FillBackBuffer(bool show, int32_t color) {
 
 void WindowToRoom(int32_t windowX, int32_t windowY, int32_t &roomX, int32_t &roomY) {
   const DisplayStateRecord &display = DisplayState();
-  int32_t x = RealToInt((windowX - display.OriginX) / display.Zoom);
-  int32_t y = RealToInt((windowY - display.OriginY) / display.Zoom);
+  int32_t x, y;
+  if (display.Scale && display.FullScreen) {
+    // The game's own scaling keeps its rounding, halves to even, though it takes the
+    // neighbouring pixel for a point in the right or lower half of an enlarged one.
+    x = RealToInt((windowX - display.OriginX) / display.Zoom);
+    y = RealToInt((windowY - display.OriginY) / display.Zoom);
+  } else {
+    x = ClientToPicture(windowX, display.OriginX, display.Zoom);
+    y = ClientToPicture(windowY, display.OriginY, display.Zoom);
+  }
   int chosen = -1;
   for (int i = 7; i >= 0; --i) {
     const ViewRegion &region = display.Regions[size_t(i + 1)];

@@ -31,6 +31,8 @@ struct DisplayStateRecord {
   // recomputed at every presentation.
   int32_t OriginX = 0, OriginY = 0;
   double Zoom = 1;
+  // The player's zoom of window mode for the screen size, chosen at each layout.
+  int32_t WindowZoom = 1;
   std::array<ViewRegion, ViewRegionCount> Regions{};  // index + 1: -1..7
   int32_t CurrentRegion = -1;
   // Room position minus back-buffer pixel in the selected region.
@@ -81,6 +83,13 @@ void SelectViewRegion(int index);
 
 // The whole back buffer in the colour (red in the low byte) when `show` is set.
 void FillBackBuffer(bool show, int32_t color);
+
+// The player's choices of the window changed: the window is laid out again and the picture
+// shown again.
+void ApplyPlayerView();
+// The window's zoom a step larger (1) or smaller (-1) than now, within what the screen
+// holds.
+int32_t SteppedWindowZoom(int step);
 
 // A window pixel as a room position, through the view region that shows it.
 void WindowToRoom(int32_t windowX, int32_t windowY, int32_t &roomX, int32_t &roomY);

@@ -18,6 +18,9 @@ class ForwardingWindow : public IGameWindow {
   void Present(const QImage &frame, const QRect &target) override { inner_.Present(frame, target); }
   void SetCaption(const std::string &caption) override { inner_.SetCaption(caption); }
   void SetCursorVisible(bool visible) override { inner_.SetCursorVisible(visible); }
+  int32_t PreferredZoom() override { return inner_.PreferredZoom(); }
+  FullScreenFit PreferredFit() override { return inner_.PreferredFit(); }
+  ScreenRoom Room() override { return inner_.Room(); }
 
  protected:
   IGameWindow &inner_;

@@ -3,9 +3,25 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 #include <string>
 
-// The window the game runs in.
+// How full screen shows a game that does not scale its picture itself: as the game asks
+// (centred, unscaled), or scaled to fit with its aspect ratio kept, by a whole factor or by
+// the largest factor there is.
+enum class FullScreenFit { Off, Integer, StretchAspect };
+
+// The room a window may take on the screen: the screen's available area (without panels),
+// and what the window manager adds around a client area (title bar, borders). Empty when
+// there is no screen to fit.
+struct ScreenRoom {
+  QSize Available;
+  QSize Frame;
+};
+
+// The window the game runs in. Its sizes and positions are counted in the screen's own
+// pixels, which on a screen with a device pixel ratio above 1 are smaller than the
+// desktop's points: a zoom is a whole number of the screen's pixels a game pixel.
 class IGameWindow {
  public:
   virtual ~IGameWindow() = default;
@@ -24,4 +40,11 @@ class IGameWindow {
   virtual void Present(const QImage &frame, const QRect &target) = 0;
   virtual void SetCaption(const std::string &caption) = 0;
   virtual void SetCursorVisible(bool visible) = 0;
+
+  // The player's own choices, layered over the game's display settings; a window that
+  // has no player keeps the game's display as it is. The zoom of window mode: a factor,
+  // or 0 for the largest that fits the screen.
+  virtual int32_t PreferredZoom() { return 1; }
+  virtual FullScreenFit PreferredFit() { return FullScreenFit::Off; }
+  virtual ScreenRoom Room() { return {}; }
 };

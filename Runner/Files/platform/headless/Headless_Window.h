@@ -30,4 +30,13 @@ class HeadlessWindow : public IGameWindow {
   void Present(const QImage &frame, const QRect &target) override;
   void SetCaption(const std::string &caption) override { Caption = caption; }
   void SetCursorVisible(bool visible) override { CursorVisible = visible; }
+
+  // The player's choices and the screen they fit, for tests; by default none, so the game's
+  // own display holds.
+  int32_t Zoom = 1;
+  FullScreenFit Fit = FullScreenFit::Off;
+  ScreenRoom Screen;
+  int32_t PreferredZoom() override { return Zoom; }
+  FullScreenFit PreferredFit() override { return Fit; }
+  ScreenRoom Room() override { return Screen; }
 };

@@ -187,9 +187,9 @@ void QtInput::FocusLost() {
   heldByGame_.reset();
 }
 
-void QtInput::MouseMoveEvent(const QMouseEvent &event) {
+void QtInput::MouseMoveEvent(const QMouseEvent &event, double pixelRatio) {
   if (!sink_) return;
-  pointer_ = event.position().toPoint();
+  pointer_ = (event.position() * pixelRatio).toPoint();
   sink_->MouseMove(pointer_.x(), pointer_.y());
 }
 

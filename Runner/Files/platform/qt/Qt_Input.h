@@ -25,8 +25,9 @@ class QtInput : public IInput {
   // repeats its key down, as the game expects; the release half of a repeat is dropped.
   void KeyPressEvent(const QKeyEvent &event);
   void KeyReleaseEvent(const QKeyEvent &event);
-  // Position in window pixels. A double click counts as a press.
-  void MouseMoveEvent(const QMouseEvent &event);
+  // Position in the screen's pixels, `pixelRatio` of them to a point of the event. A
+  // double click counts as a press.
+  void MouseMoveEvent(const QMouseEvent &event, double pixelRatio);
   // The pointer is at that window pixel, moved or not: the window itself may have moved
   // under it, or another window had it meanwhile. Told to the game when it changed.
   void PointerAt(QPoint at);

@@ -210,7 +210,16 @@ void QtGameWindow::SetStayOnTop(bool onTop) {
 }
 
 QSize QtGameWindow::ClientSize() {
-  return window_->size();
+  return window_->ClientPixels();
+}
+
+ScreenRoom QtGameWindow::Room() {
+  return window_->Room();
+}
+
+void QtGameWindow::TakePreferences(const PlayerPreferences &preferences) {
+  preferences_ = preferences;
+  window_->SetSmoothScaling(preferences.Filter == ScaleFilter::Smooth);
 }
 
 void QtGameWindow::Present(const QImage &frame, const QRect &target) {

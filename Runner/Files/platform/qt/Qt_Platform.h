@@ -6,6 +6,7 @@
 
 #include "Support_Text.h"
 #include "platform/Platform.h"
+#include "platform/Player_Preferences.h"
 
 class QWidget;
 class TRunnerForm;
@@ -54,9 +55,17 @@ class QtGameWindow : public IGameWindow {
   void Present(const QImage &frame, const QRect &target) override;
   void SetCaption(const std::string &caption) override;
   void SetCursorVisible(bool visible) override;
+  int32_t PreferredZoom() override { return preferences_.Zoom; }
+  FullScreenFit PreferredFit() override { return preferences_.Fit; }
+  ScreenRoom Room() override;
+
+  // The player's preferences for the game it plays; the display lays the window out again
+  // when told (ApplyPlayerView).
+  void TakePreferences(const PlayerPreferences &preferences);
 
  private:
   TRunnerForm *window_;
+  PlayerPreferences preferences_;
 };
 
 class QtMessagePump : public IMessagePump {
