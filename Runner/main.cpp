@@ -9,6 +9,7 @@
 #include "Game_Data.h"
 #include "Runner_Load.h"
 #include "Runner_Register.h"
+#include "platform/Input_Gamepad.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Sound.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/Qt_Colormap.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
+#include "platform/qt/Sdl_Gamepad.h"
 #include "platform/qt/Sdl_Joystick.h"
 #include "runtime/Run_Main.h"
 
@@ -73,6 +75,7 @@ int main(int argc, char **argv) {
   QtClock clock;
   QtInput input;
   SdlJoystick joystick;
+  SdlGamepad gamepad;
   SystemProcess process;
   QtGameWindow gameWindow(&runnerForm);
   std::string storePath = PlayerStorePath();
@@ -84,6 +87,10 @@ int main(int argc, char **argv) {
   if (!storeDamage.empty()) std::fprintf(stderr, "vantor: %s\n", storeDamage.c_str());
   if (std::string unwritable = store->CheckWritable(); !unwritable.empty())
     std::fprintf(stderr, "vantor: %s\n", unwritable.c_str());
+  // A pad plays the keys the player chose for it, at every message point.
+  input.Gamepad = &gamepad;
+  input.SetGamepadMapping(ReadGamepadMapping(*store));
+  pump.Input = &input;
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
   if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");

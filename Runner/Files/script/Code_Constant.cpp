@@ -33,6 +33,12 @@ bool FindConstant(std::string_view name, RValue &value) {
   return true;
 }
 
+std::string ConstantNameOf(std::string_view prefix, double value) {
+  for (const auto &[name, constant] : Table().Entries)
+    if (constant == value && std::string_view(name).substr(0, prefix.size()) == prefix) return name;
+  return {};
+}
+
 void RegisterConstants() {
   static const std::pair<const char *, double> constants[] = {
       {"true", 1},

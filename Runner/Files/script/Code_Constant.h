@@ -9,5 +9,8 @@
 void AddConstant(const std::string &name, double value);
 // The first constant of exactly that name; false when there is none.
 bool FindConstant(std::string_view name, RValue &value);
+// The name of the first constant that starts with `prefix` and has that value; empty when
+// there is none.
+std::string ConstantNameOf(std::string_view prefix, double value);
 // Fills the table with the language's 117 constants, in their fixed order.
 void RegisterConstants();

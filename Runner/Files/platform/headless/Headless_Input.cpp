@@ -119,6 +119,14 @@ void HeadlessInput::SetScript(std::vector<InputEvent> events) {
 
 void HeadlessInput::DeliverDue() {
   while (next_ < events_.size() && events_[next_].Step <= nextStep_) Deliver(events_[next_++]);
+  PollGamepad();
+}
+
+void HeadlessInput::PollGamepad() {
+  if (!Gamepad) return;
+  GamepadState state;
+  bool connected = (!Window || Window->Active) && Gamepad->Read(state);
+  padKeys_.Update(connected ? &state : nullptr, Clock ? Clock->TickCount() : 0, keys_, sink_);
 }
 
 void HeadlessInput::DeliverAwaited() {
@@ -126,6 +134,7 @@ void HeadlessInput::DeliverAwaited() {
     // The waiting game holds up the steps; the script goes on without them.
     int step = events_[next_].Step;
     while (next_ < events_.size() && events_[next_].Step == step) Deliver(events_[next_++]);
+    PollGamepad();
     return;
   }
   size_t before = next_;
@@ -135,7 +144,7 @@ void HeadlessInput::DeliverAwaited() {
 
 bool HeadlessInput::KeyDownDirect(int key) {
   if (key < 1 || key > 255) return false;
-  bool down = direct_[key] != 0;
+  bool down = direct_[key] != 0 || keys_.Holds(KeyEntry::Source::Pad, key);
   direct_[key] &= 2;
   return down;
 }
@@ -160,10 +169,10 @@ void HeadlessInput::Deliver(const InputEvent &event) {
   if (!sink_) return;
   switch (event.Kind) {
     case InputEventKind::KeyDown:
-      sink_->KeyDown(event.Code);
+      keys_.Down(sink_, KeyEntry::Source::Keyboard, event.Code);
       break;
     case InputEventKind::KeyUp:
-      sink_->KeyUp(event.Code);
+      keys_.Up(sink_, KeyEntry::Source::Keyboard, event.Code);
       break;
     case InputEventKind::Char:
       sink_->KeyPress(uint8_t(event.Code));

@@ -116,6 +116,7 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
 }
 
 QtInput::QtInput() : watcher_(*this) {
+  padClock_.start();
   if (QCoreApplication *application = QCoreApplication::instance())
     application->installEventFilter(&watcher_);
 }
@@ -155,7 +156,8 @@ bool QtInput::KeyWatcher::eventFilter(QObject *watched, QEvent *event) {
 
 bool QtInput::KeyDownDirect(int key) {
   if (key < 1 || key > 255) return false;
-  bool down = held_.test(size_t(key)) || pressedSinceQuery_.test(size_t(key));
+  bool down = held_.test(size_t(key)) || pressedSinceQuery_.test(size_t(key)) ||
+              keys_.Holds(KeyEntry::Source::Pad, key);
   pressedSinceQuery_.reset(size_t(key));
   return down;
 }
@@ -163,10 +165,7 @@ bool QtInput::KeyDownDirect(int key) {
 void QtInput::KeyPressEvent(const QKeyEvent &event) {
   if (!sink_) return;
   int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-  if (key) {
-    sink_->KeyDown(key);
-    heldByGame_.set(size_t(key));
-  }
+  if (key) keys_.Down(sink_, KeyEntry::Source::Keyboard, key);
   for (QChar c : event.text())
     if (c.unicode() <= 0xFF) sink_->KeyPress(uint8_t(c.unicode()));
 }
@@ -174,17 +173,18 @@ void QtInput::KeyPressEvent(const QKeyEvent &event) {
 void QtInput::KeyReleaseEvent(const QKeyEvent &event) {
   if (!sink_ || event.isAutoRepeat()) return;
   int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-  if (key) {
-    sink_->KeyUp(key);
-    heldByGame_.reset(size_t(key));
-  }
+  if (key) keys_.Up(sink_, KeyEntry::Source::Keyboard, key);
 }
 
 void QtInput::FocusLost() {
-  if (!sink_) return;
-  for (size_t key = 1; key < heldByGame_.size(); ++key)
-    if (heldByGame_.test(key)) sink_->KeyUp(int(key));
-  heldByGame_.reset();
+  keys_.UpAll(sink_, KeyEntry::Source::Keyboard);
+}
+
+void QtInput::PollGamepad(bool windowActive) {
+  if (!Gamepad) return;
+  GamepadState state;
+  bool connected = windowActive && Gamepad->Read(state);
+  padKeys_.Update(connected ? &state : nullptr, padClock_.elapsed(), keys_, sink_);
 }
 
 void QtInput::MouseMoveEvent(const QMouseEvent &event) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <bitset>
 
+#include "platform/Input_Gamepad.h"
 #include "platform/Platform_Input.h"
 
 class QKeyEvent;
@@ -37,8 +39,18 @@ class QtInput : public IInput {
   // key the game holds is let go now.
   void FocusLost();
 
+  // The pad that presses keys as the keyboard does, and how; none by default.
+  IGamepad *Gamepad = nullptr;
+  void SetGamepadMapping(const GamepadMapping &mapping) { padKeys_.SetMapping(mapping); }
+  // Reads the pad and passes on what changed. While the game window does not have the
+  // keys, the pad holds none, as the keyboard holds none then.
+  void PollGamepad(bool windowActive);
+
  private:
   IInputSink *sink_ = nullptr;
+  KeyEntry keys_;
+  GamepadKeys padKeys_;
+  QElapsedTimer padClock_;  // when the pad's held keys repeat
   // Watches every key event of the application, whichever window it goes to.
   class KeyWatcher : public QObject {
    public:
@@ -53,8 +65,7 @@ class QtInput : public IInput {
   KeyWatcher watcher_;
   std::bitset<256> held_;
   std::bitset<256> pressedSinceQuery_;
-  std::bitset<256> heldByGame_;  // down in the game and not yet up
-  QPoint pointer_;               // where the game last heard the pointer was
+  QPoint pointer_;  // where the game last heard the pointer was
 };
 
 // The virtual-key code of a Qt key (Qt::Key), or 0 when the game has none for it. With

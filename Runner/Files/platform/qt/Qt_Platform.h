@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 
 class QWidget;
+class QtInput;
 class TRunnerForm;
 class TSplashForm;
 
@@ -59,8 +60,10 @@ class QtGameWindow : public IGameWindow {
   TRunnerForm *window_;
 };
 
+// A message point also reads the pad, whose keys then come in as the keyboard's do.
 class QtMessagePump : public IMessagePump {
  public:
+  QtInput *Input = nullptr;
   void ProcessMessages() override;
 };
 
