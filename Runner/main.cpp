@@ -88,8 +88,7 @@ int main(int argc, char **argv) {
   if (std::string unwritable = store->CheckWritable(); !unwritable.empty())
     std::fprintf(stderr, "vantor: %s\n", unwritable.c_str());
   // A pad plays the keys the player chose for it, at every message point.
-  input.Gamepad = &gamepad;
-  input.SetGamepadMapping(ReadGamepadMapping(*store));
+  input.UseGamepad(&gamepad, ReadGamepadMapping(*store));
   pump.Input = &input;
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();

@@ -2,7 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "Runner_Load.h"
 #include "Runner_Register.h"
 #include "platform/Input_Gamepad.h"
+#include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Platform.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Sdl_Gamepad.h"
@@ -124,6 +128,31 @@ TEST(GamepadKeys, TheMappingTurnsKeysOffOrChangesThem) {
   Play(pad, {{"A Start LeftShoulder", 0, 0, 10, {"up 33", "up 90"}}, {"Right", 32767, 0, 20, {}}});
 }
 
+TEST(GamepadKeys, TheStoreKeepsTheMappingAsKeyCodes) {
+  std::unique_ptr<SqliteStore> store = SqliteStore::InMemory();
+  struct Case {
+    PadControl Control;
+    StoreValue Value;
+    int Key;
+  } cases[] = {
+      {PadControl::A, int64_t('Z'), 'Z'},
+      {PadControl::B, 65.0, 'A'},
+      {PadControl::Start, int64_t(0), 0},  // none
+      // Not a key code: the default stays.
+      {PadControl::X, 65.5, vk::Control},
+      {PadControl::Y, int64_t(256), vk::Shift},
+      {PadControl::Back, int64_t(-1), vk::Escape},
+      {PadControl::Up, std::string("vk_space"), vk::Up},
+  };
+  for (const Case &c : cases) store->Write(PreferencesKey, GamepadControlValue(c.Control), c.Value);
+  GamepadMapping mapping = ReadGamepadMapping(*store);
+  EXPECT_TRUE(mapping.Enabled);
+  for (const Case &c : cases)
+    EXPECT_EQ(mapping.Keys[size_t(c.Control)], c.Key) << PadControlName(c.Control);
+  store->Write(PreferencesKey, GamepadValue, 0.0);
+  EXPECT_FALSE(ReadGamepadMapping(*store).Enabled);
+}
+
 // A pad whose reading the test sets.
 class FakePad : public IGamepad {
  public:
@@ -139,7 +168,7 @@ TEST(GamepadKeys, KeyboardAndPadHoldAKeyTogetherInThePlayer) {
   InputRecorder sink;
   input.SetSink(&sink);
   FakePad pad;
-  input.Gamepad = &pad;
+  input.UseGamepad(&pad, GamepadMapping());
   auto key = [&input](QEvent::Type type, int qtKey) {
     QKeyEvent event(type, qtKey, Qt::NoModifier);
     type == QEvent::KeyPress ? input.KeyPressEvent(event) : input.KeyReleaseEvent(event);
@@ -166,6 +195,42 @@ TEST(GamepadKeys, KeyboardAndPadHoldAKeyTogetherInThePlayer) {
   input.PollGamepad(false);
   EXPECT_EQ(sink.Calls, (std::vector<std::string>{"down 39", "down 39", "up 39", "down 32",
                                                   "down 32", "up 32", "down 37", "up 37"}));
+}
+
+TEST(GamepadKeys, ADialogOverTheGameTakesThePadsKeysAsItTakesTheKeyboards) {
+  QtInput input;
+  InputRecorder game;
+  input.SetSink(&game);
+  FakePad pad;
+  input.UseGamepad(&pad, GamepadMapping());
+  // Enter (B, Start) takes the question's default, Esc (Back) cancels it; the dialog closes
+  // on the press, so the release goes to the game, as the keyboard's would.
+  struct Case {
+    const char *Press;
+    QMessageBox::StandardButton Answer;
+    const char *Release;
+  } cases[] = {{"B", QMessageBox::Yes, "up 13"},
+               {"Start", QMessageBox::Yes, "up 13"},
+               {"Back", QMessageBox::No, "up 27"}};
+  for (const Case &c : cases) {
+    QMessageBox box(QMessageBox::Question, "", "Again?", QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setModal(true);
+    box.show();
+    box.activateWindow();
+    QApplication::processEvents();
+    game.Calls.clear();
+    pad.Now = Reading(c.Press);
+    input.PollGamepad(false);
+    for (int wait = 0; wait < 200 && box.isVisible(); ++wait) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    EXPECT_EQ(box.clickedButton(), box.button(c.Answer)) << c.Press;
+    pad.Now = Reading("");
+    input.PollGamepad(true);
+    EXPECT_EQ(game.Calls, std::vector<std::string>{c.Release}) << c.Press;
+  }
 }
 
 // A pad as SDL's game-controller layer sees one plugged in: a virtual one, laid out as

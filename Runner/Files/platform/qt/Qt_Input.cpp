@@ -1,9 +1,12 @@
 #include "platform/qt/Qt_Input.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
 
+#include "platform/Platform.h"
 #include "platform/Platform_Keys.h"
 
 namespace {
@@ -115,6 +118,15 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
   return 0;
 }
 
+int QtKeyFromVirtual(int key) {
+  if (key >= vk::A && key < vk::A + 26) return Qt::Key_A + (key - vk::A);
+  if (key >= vk::Digit0 && key <= vk::Digit0 + 9) return Qt::Key_0 + (key - vk::Digit0);
+  if (key >= vk::F1 && key < vk::F1 + 24) return Qt::Key_F1 + (key - vk::F1);
+  for (const KeyPair &pair : QtKeyCodes)
+    if (pair.Virtual == key) return pair.Qt;
+  return 0;
+}
+
 QtInput::QtInput() : watcher_(*this) {
   padClock_.start();
   if (QCoreApplication *application = QCoreApplication::instance())
@@ -132,6 +144,7 @@ bool QtInput::KeyWatcher::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+      if (input_.sendingPadKey_) break;
       const auto *keyEvent = static_cast<const QKeyEvent *>(event);
       int key =
           VirtualKeyFromQt(keyEvent->key(), keyEvent->modifiers().testFlag(Qt::KeypadModifier));
@@ -180,11 +193,43 @@ void QtInput::FocusLost() {
   keys_.UpAll(sink_, KeyEntry::Source::Keyboard);
 }
 
+void QtInput::UseGamepad(IGamepad *pad, const GamepadMapping &mapping) {
+  gamepad_ = pad;
+  padKeys_.SetMapping(mapping);
+  // Often enough for a pad, which no one taps faster than this.
+  padTimer_.setInterval(16);
+  QObject::connect(&padTimer_, &QTimer::timeout, [this] { PollGamepad(GameWindowActive()); });
+  padTimer_.start();
+}
+
 void QtInput::PollGamepad(bool windowActive) {
-  if (!Gamepad) return;
+  if (!gamepad_) return;
+  bool toDialog = QApplication::activeModalWidget() || QApplication::activePopupWidget();
+  bool active = toDialog ? QApplication::activeWindow() != nullptr : windowActive;
   GamepadState state;
-  bool connected = windowActive && Gamepad->Read(state);
-  padKeys_.Update(connected ? &state : nullptr, padClock_.elapsed(), keys_, sink_);
+  bool connected = active && gamepad_->Read(state);
+  padKeys_.Update(connected ? &state : nullptr, padClock_.elapsed(), keys_,
+                  toDialog ? &dialogKeys_ : sink_);
+}
+
+void QtInput::DialogKeys::Send(bool down, int key) {
+  int qtKey = QtKeyFromVirtual(key);
+  QWidget *target = QApplication::activePopupWidget();
+  if (!target) target = QApplication::activeModalWidget();
+  if (!qtKey || !target) return;
+  // The key goes where the keyboard's would: the widget with the focus in that window.
+  QWidget *focus = QApplication::focusWidget();
+  if (focus && focus->window() == target->window()) target = focus;
+  QString text;
+  if (key == vk::Enter) text = "\r";
+  if (key == vk::Escape) text = QChar(27);
+  if (key == vk::Space || (key >= vk::Digit0 && key <= vk::Digit0 + 9) ||
+      (key >= vk::A && key < vk::A + 26))
+    text = QChar(key).toLower();
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+  input_.sendingPadKey_ = true;
+  QCoreApplication::sendEvent(target, &event);
+  input_.sendingPadKey_ = false;
 }
 
 void QtInput::MouseMoveEvent(const QMouseEvent &event) {

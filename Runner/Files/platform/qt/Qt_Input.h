@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
 #include <bitset>
 
 #include "platform/Input_Gamepad.h"
@@ -39,15 +40,39 @@ class QtInput : public IInput {
   // key the game holds is let go now.
   void FocusLost();
 
-  // The pad that presses keys as the keyboard does, and how; none by default.
-  IGamepad *Gamepad = nullptr;
-  void SetGamepadMapping(const GamepadMapping &mapping) { padKeys_.SetMapping(mapping); }
-  // Reads the pad and passes on what changed. While the game window does not have the
-  // keys, the pad holds none, as the keyboard holds none then.
+  // The pad that presses keys as the keyboard does, and how. It is read at every message
+  // point (PollGamepad) and also while the game waits in a dialog or is paused, when no
+  // message point comes.
+  void UseGamepad(IGamepad *pad, const GamepadMapping &mapping);
+  // Reads the pad and passes on what changed, to the game or to the dialog or menu that is
+  // up over it (which takes the keys as it takes the keyboard's: Enter its default, Esc
+  // cancels). While neither has the keys, the pad holds none, as the keyboard holds none.
   void PollGamepad(bool windowActive);
 
  private:
+  // The pad's keys as Qt key events to the dialog or menu up over the game.
+  class DialogKeys : public IInputSink {
+   public:
+    explicit DialogKeys(QtInput &input) : input_(input) {}
+    void KeyDown(int key) override { Send(true, key); }
+    void KeyUp(int key) override { Send(false, key); }
+    void KeyPress(uint8_t) override {}
+    void MouseMove(int, int) override {}
+    void MouseDown(MouseButton) override {}
+    void MouseUp(MouseButton) override {}
+    void CloseRequest() override {}
+
+   private:
+    void Send(bool down, int key);
+    QtInput &input_;
+  };
+
   IInputSink *sink_ = nullptr;
+  IGamepad *gamepad_ = nullptr;
+  QTimer padTimer_;
+  DialogKeys dialogKeys_{*this};
+  // The keys sent to a dialog are the pad's, which KeyDownDirect knows from keys_.
+  bool sendingPadKey_ = false;
   KeyEntry keys_;
   GamepadKeys padKeys_;
   QElapsedTimer padClock_;  // when the pad's held keys repeat
@@ -72,3 +97,5 @@ class QtInput : public IInput {
 // `keypad` the digits and operators are the numeric keypad's. Shifted symbols give the key
 // they are on, as on a US keyboard ('!' is the key 1).
 int VirtualKeyFromQt(int qtKey, bool keypad);
+// The Qt key that gives the virtual-key code (the first of several), or 0 when none does.
+int QtKeyFromVirtual(int key);
