@@ -12,6 +12,7 @@
 #include "Runner_Register.h"
 #include "Support_Png.h"
 #include "graphics/Graphics_Main.h"
+#include "platform/Input_Gamepad.h"
 #include "platform/Platform_Record.h"
 #include "platform/Player_Preferences.h"
 #include "platform/Process_System.h"
@@ -23,6 +24,7 @@
 #include "platform/qt/Qt_Colormap.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Platform.h"
+#include "platform/qt/Sdl_Gamepad.h"
 #include "platform/qt/Sdl_Joystick.h"
 #include "runtime/Run_Main.h"
 
@@ -90,6 +92,7 @@ int main(int argc, char **argv) {
   QtClock clock;
   QtInput input;
   SdlJoystick joystick;
+  SdlGamepad gamepad;
   SystemProcess process;
   QtGameWindow gameWindow(&runnerForm);
   std::string storePath = PlayerStorePath();
@@ -101,6 +104,9 @@ int main(int argc, char **argv) {
   if (!storeDamage.empty()) std::fprintf(stderr, "vantor: %s\n", storeDamage.c_str());
   if (std::string unwritable = store->CheckWritable(); !unwritable.empty())
     std::fprintf(stderr, "vantor: %s\n", unwritable.c_str());
+  // A pad plays the keys the player chose for it, at every message point.
+  input.UseGamepad(&gamepad, ReadGamepadMapping(*store));
+  pump.Input = &input;
   // Without a sound device the game plays silent, yet still learns how long its sounds play.
   std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
   if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");

@@ -90,6 +90,39 @@ TEST_F(StoreCommand, SetsAndShowsThePlayersPreferences) {
   EXPECT_EQ(read(77).Filter, ScaleFilter::Sharp);
 }
 
+TEST_F(StoreCommand, MapsThePadsControlsToKeys) {
+  const std::string defaults =
+      "on\nUp\tvk_up\nDown\tvk_down\nLeft\tvk_left\nRight\tvk_right\nA\tvk_space\n"
+      "B\tvk_enter\nX\tvk_control\nY\tvk_shift\nBack\tvk_escape\nGuide\tnone\n"
+      "Start\tvk_enter\nLeftStick\tnone\nRightStick\tnone\nLeftShoulder\tnone\n"
+      "RightShoulder\tnone\n";
+  EXPECT_EQ(Store({"gamepad", "show"}).Out, defaults);
+  // Keys by their constant, by letter or digit, by code; controls whatever their case.
+  EXPECT_EQ(Store({"gamepad", "a", "z"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "LEFTSHOULDER", "vk_pageup"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "RightShoulder", "186"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "Start", "none"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "off"}).Status, 0);
+  EXPECT_EQ(Store({"get", "Software/Vantor 4/Preferences", "GamepadA"}).Out, "90\n");
+  std::string changed = defaults;
+  for (auto [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"on\n", "off\n"},
+           {"A\tvk_space", "A\tZ"},
+           {"Start\tvk_enter", "Start\tnone"},
+           {"LeftShoulder\tnone", "LeftShoulder\tvk_pageup"},
+           {"RightShoulder\tnone", "RightShoulder\t186"}})
+    changed.replace(changed.find(from), from.size(), to);
+  EXPECT_EQ(Store({"gamepad", "show"}).Out, changed);
+  // A value set by hand that is no key code keeps the default.
+  EXPECT_EQ(Store({"set", "Software/Vantor 4/Preferences", "GamepadB", "--string", "x"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "show"}).Out, changed);
+  // Back to the defaults, one control at a time.
+  for (const char *control : {"A", "Start", "LeftShoulder", "RightShoulder", "B"})
+    EXPECT_EQ(Store({"gamepad", control, "default"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "on"}).Status, 0);
+  EXPECT_EQ(Store({"gamepad", "show"}).Out, defaults);
+}
+
 TEST_F(StoreCommand, BadCommandLinesAndUnusableStores) {
   for (std::vector<std::string> words :
        std::vector<std::vector<std::string>>{{},
@@ -103,6 +136,11 @@ TEST_F(StoreCommand, BadCommandLinesAndUnusableStores) {
                                              {"zoom", "2", "game"},
                                              {"scaling", "blurry"},
                                              {"fullscreen-fit"},
+                                             {"gamepad", "maybe"},
+                                             {"gamepad", "Z", "vk_space"},
+                                             {"gamepad", "A", "vk_anykey"},
+                                             {"gamepad", "A", "256"},
+                                             {"gamepad", "A", "space"},
                                              {"list", "a", "b"}}) {
     CommandResult result = Store(words);
     EXPECT_EQ(result.Status, 2) << (words.empty() ? "" : words[0]);

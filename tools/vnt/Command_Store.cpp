@@ -1,4 +1,5 @@
 // vnt store: looks into and changes the store that stands in for the registry.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -7,11 +8,14 @@
 #include <variant>
 
 #include "Commands.h"
+#include "Runner_Register.h"
+#include "platform/Input_Gamepad.h"
 #include "platform/Platform_Store.h"
 #include "platform/Player_Preferences.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
 #include "platform/headless/Headless_Platform.h"
+#include "script/Code_Constant.h"
 
 namespace {
 
@@ -36,6 +40,14 @@ const char *StoreUsage() {
          "                                       how full screen shows a game that does not\n"
          "                                       scale itself: as the game asks (centred), or\n"
          "                                       as large as fits, by whole or any factors\n"
+         "  gamepad show|on|off                  the keys a pad presses, or none at all\n"
+         "  gamepad CONTROL KEY|none|default     the key one control of the pad presses\n"
+         "\n"
+         "A pad's CONTROLs: Up, Down, Left, Right (the d-pad and the left stick), A, B, X, Y,\n"
+         "Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder. A KEY is a\n"
+         "vk_ constant of the game language (vk_space), a letter or digit (z), or a key code\n"
+         "from 1 to 255. They are kept under \"Software/Vantor 4/Preferences\": Gamepad, an\n"
+         "integer, 0 for off; GamepadCONTROL (GamepadA), the integer key code, 0 for none.\n"
          "\n"
          "A game's values live under \"Software/Vantor 4/GAMEID\", the player's preferences\n"
          "under \"Software/Vantor 4/Preferences\". Lines of list: KEYPATH,\n"
@@ -114,6 +126,56 @@ int Failed(SqliteStore &store, const std::string &what) {
   return 1;
 }
 
+// A key as the player names it: a vk_ constant, a letter or a digit, a key code from 1 to
+// 255, or none (0).
+std::optional<int> KeyNamed(const std::string &word) {
+  if (word == "none") return 0;
+  if (word.size() == 1 && std::isalnum((unsigned char)word[0]))
+    return std::toupper((unsigned char)word[0]);
+  double code = -1;
+  if (word.rfind("vk_", 0) == 0) {
+    RegisterBuiltIns();
+    RValue value;
+    if (FindConstant(word, value)) code = value.Real;
+  } else if (!word.empty() && word.size() <= 3 &&
+             word.find_first_not_of("0123456789") == std::string::npos) {
+    code = std::stoi(word);
+  }
+  if (code < 0 || code >= vk::Count) return std::nullopt;
+  return int(code);
+}
+
+// The name KeyNamed knows the key by, a vk_ constant where there is one.
+std::string KeyWord(int key) {
+  if (key == 0) return "none";
+  RegisterBuiltIns();
+  std::string name = ConstantNameOf("vk_", key);
+  if (!name.empty()) return name;
+  if (std::isalnum(key)) return std::string(1, char(key));
+  return std::to_string(key);
+}
+
+int RunGamepad(SqliteStore &store, const std::string &word, std::optional<PadControl> control,
+               std::optional<int> key) {
+  if (word == "show") {
+    GamepadMapping mapping = ReadGamepadMapping(store);
+    std::printf("%s\n", mapping.Enabled ? "on" : "off");
+    for (int i = 0; i < PadControlCount; ++i)
+      std::printf("%s\t%s\n", PadControlName(PadControl(i)),
+                  KeyWord(mapping.Keys[size_t(i)]).c_str());
+    return 0;
+  }
+  if (!control) {
+    if (!store.Write(PreferencesKey, GamepadValue, StoreValue(int64_t(word == "on" ? 1 : 0))))
+      return Failed(store, "cannot write");
+    return 0;
+  }
+  std::string name = GamepadControlValue(*control);
+  bool done = key ? store.Write(PreferencesKey, name, StoreValue(int64_t(*key)))
+                  : store.Delete(PreferencesKey, name);
+  return done ? 0 : Failed(store, key ? "cannot write" : "cannot delete");
+}
+
 }  // namespace
 
 int RunStore(const CommandArguments &arguments) {
@@ -135,10 +197,12 @@ int RunStore(const CommandArguments &arguments) {
   if (words.empty()) return BadCommandLine("a command is missing");
   const std::string &command = words[0];
   size_t count = words.size() - 1;
-  bool known =
-      (command == "list" && count <= 1) || (command == "get" && count == 2) ||
-      (command == "set" && count == 4) || (command == "delete" && (count == 1 || count == 2)) ||
-      (command == "secure-mode" && count == 1) || (command == "zoom" && (count == 1 || count == 2));
+  bool known = (command == "list" && count <= 1) || (command == "get" && count == 2) ||
+               (command == "set" && count == 4) ||
+               (command == "delete" && (count == 1 || count == 2)) ||
+               (command == "secure-mode" && count == 1) ||
+               (command == "zoom" && (count == 1 || count == 2)) ||
+               (command == "gamepad" && (count == 1 || count == 2));
   const WordPreference *wordPreference = FindWordPreference(command);
   known = known || (wordPreference && count == 1);
   if (!known) return BadCommandLine("'" + command + "' with these arguments is not a command");
@@ -157,6 +221,19 @@ int RunStore(const CommandArguments &arguments) {
     std::string choices;
     for (const char *word : wordPreference->Words) choices += std::string(word) + ", ";
     return BadCommandLine(command + " takes " + choices + "or show");
+  }
+  std::optional<PadControl> padControl;
+  std::optional<int> padKey;
+  if (command == "gamepad") {
+    if (count == 1 && words[1] != "on" && words[1] != "off" && words[1] != "show")
+      return BadCommandLine("gamepad takes show, on, off, or a control and a key");
+    if (count == 2) {
+      padControl = PadControlNamed(words[1]);
+      if (!padControl) return BadCommandLine("'" + words[1] + "' is no control of a pad");
+      padKey = KeyNamed(words[2]);
+      if (!padKey && words[2] != "default")
+        return BadCommandLine("'" + words[2] + "' is no key, none or default");
+    }
   }
   std::optional<StoreValue> newValue;
   if (command == "set") {
@@ -228,6 +305,7 @@ int RunStore(const CommandArguments &arguments) {
       return Failed(store, "cannot write");
     return 0;
   }
+  if (command == "gamepad") return RunGamepad(store, words[1], padControl, padKey);
   // secure-mode
   if (words[1] == "show") {
     std::printf("%s\n", SecureModePreference(store) ? "on" : "off");

@@ -37,6 +37,12 @@ const std::vector<std::pair<std::string, double>> &ConstantEntries() {
   return Table().Entries;
 }
 
+std::string ConstantNameOf(std::string_view prefix, double value) {
+  for (const auto &[name, constant] : Table().Entries)
+    if (constant == value && std::string_view(name).substr(0, prefix.size()) == prefix) return name;
+  return {};
+}
+
 void RegisterConstants() {
   static const std::pair<const char *, double> constants[] = {
       {"true", 1},

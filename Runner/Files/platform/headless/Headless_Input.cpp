@@ -183,6 +183,14 @@ void HeadlessInput::DeliverDue() {
          (events_[next_].Step < nextStep_ ||
           (events_[next_].Step == nextStep_ && events_[next_].Point <= point_)))
     Deliver(events_[next_++]);
+  PollGamepad();
+}
+
+void HeadlessInput::PollGamepad() {
+  if (!Gamepad) return;
+  GamepadState state;
+  bool connected = (!Window || Window->Active) && Gamepad->Read(state);
+  padKeys_.Update(connected ? &state : nullptr, Clock ? Clock->TickCount() : 0, keys_, sink_);
 }
 
 void HeadlessInput::DeliverAwaited() {
@@ -195,12 +203,13 @@ void HeadlessInput::DeliverAwaited() {
     // The waiting game holds up the steps; the script goes on without them.
     int step = events_[next_].Step;
     while (next_ < events_.size() && events_[next_].Step == step) Deliver(events_[next_++]);
+    PollGamepad();
   }
 }
 
 bool HeadlessInput::KeyDownDirect(int key) {
   if (key < 1 || key > 255) return false;
-  bool down = direct_[key] != 0;
+  bool down = direct_[key] != 0 || keys_.Holds(KeyEntry::Source::Pad, key);
   direct_[key] &= 2;
   return down;
 }
@@ -222,7 +231,15 @@ void HeadlessInput::Deliver(const InputEvent &event) {
     if (Window) Window->Active = event.Kind == InputEventKind::Activate;
     return;
   }
-  if (sink_) DeliverInputEvent(*sink_, event);
+  if (!sink_) return;
+  // Keys go through the one entry the pad shares, so that neither lets go of a key the
+  // other still holds.
+  if (event.Kind == InputEventKind::KeyDown)
+    keys_.Down(sink_, KeyEntry::Source::Keyboard, event.Code);
+  else if (event.Kind == InputEventKind::KeyUp)
+    keys_.Up(sink_, KeyEntry::Source::Keyboard, event.Code);
+  else
+    DeliverInputEvent(*sink_, event);
 }
 
 void DeliverInputEvent(IInputSink &sink, const InputEvent &event) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input_Gamepad.h"
 #include "platform/Platform.h"
 #include "platform/headless/Headless_Script.h"
 #include "platform/headless/Headless_Window.h"
@@ -93,10 +94,19 @@ class HeadlessInput : public IInput {
   // Receives the deactivate and activate lines.
   HeadlessWindow *Window = nullptr;
 
+  // A pad read at each message point after the script's events, whose keys come in as the
+  // script's keys do; none by default. Its held keys repeat on `Clock`.
+  IGamepad *Gamepad = nullptr;
+  IClock *Clock = nullptr;
+  void SetGamepadMapping(const GamepadMapping &mapping) { padKeys_.SetMapping(mapping); }
+
  private:
   void Deliver(const InputEvent &event);
+  void PollGamepad();
 
   IInputSink *sink_ = nullptr;
+  KeyEntry keys_;
+  GamepadKeys padKeys_;
   // Per key: bit 0 pressed since the last direct query, bit 1 down now.
   uint8_t direct_[256] = {};
   std::vector<InputEvent> events_;

@@ -149,6 +149,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
   Dialogs.Clock = &Clock;
   Input.Joystick = &Joystick;
   Input.Window = &Window;
+  Input.Clock = &Clock;
   Sound.Clock = &Clock;
   Platform platform;
   platform.Dialogs = &Dialogs;

@@ -1,9 +1,12 @@
 #include "platform/qt/Qt_Input.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
 
+#include "platform/Platform.h"
 #include "platform/Platform_Keys.h"
 
 namespace {
@@ -115,7 +118,17 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
   return 0;
 }
 
+int QtKeyFromVirtual(int key) {
+  if (key >= vk::A && key < vk::A + 26) return Qt::Key_A + (key - vk::A);
+  if (key >= vk::Digit0 && key <= vk::Digit0 + 9) return Qt::Key_0 + (key - vk::Digit0);
+  if (key >= vk::F1 && key < vk::F1 + 24) return Qt::Key_F1 + (key - vk::F1);
+  for (const KeyPair &pair : QtKeyCodes)
+    if (pair.Virtual == key) return pair.Qt;
+  return 0;
+}
+
 QtInput::QtInput() : watcher_(*this) {
+  padClock_.start();
   if (QCoreApplication *application = QCoreApplication::instance())
     application->installEventFilter(&watcher_);
 }
@@ -131,6 +144,7 @@ bool QtInput::KeyWatcher::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+      if (input_.sendingPadKey_) break;
       const auto *keyEvent = static_cast<const QKeyEvent *>(event);
       int key =
           VirtualKeyFromQt(keyEvent->key(), keyEvent->modifiers().testFlag(Qt::KeypadModifier));
@@ -155,7 +169,8 @@ bool QtInput::KeyWatcher::eventFilter(QObject *watched, QEvent *event) {
 
 bool QtInput::KeyDownDirect(int key) {
   if (key < 1 || key > 255) return false;
-  bool down = held_.test(size_t(key)) || pressedSinceQuery_.test(size_t(key));
+  bool down = held_.test(size_t(key)) || pressedSinceQuery_.test(size_t(key)) ||
+              keys_.Holds(KeyEntry::Source::Pad, key);
   pressedSinceQuery_.reset(size_t(key));
   return down;
 }
@@ -163,10 +178,7 @@ bool QtInput::KeyDownDirect(int key) {
 void QtInput::KeyPressEvent(const QKeyEvent &event) {
   if (!sink_) return;
   int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-  if (key) {
-    sink_->KeyDown(key);
-    heldByGame_.set(size_t(key));
-  }
+  if (key) keys_.Down(sink_, KeyEntry::Source::Keyboard, key);
   for (QChar c : event.text())
     if (c.unicode() <= 0xFF) sink_->KeyPress(uint8_t(c.unicode()));
 }
@@ -174,17 +186,50 @@ void QtInput::KeyPressEvent(const QKeyEvent &event) {
 void QtInput::KeyReleaseEvent(const QKeyEvent &event) {
   if (!sink_ || event.isAutoRepeat()) return;
   int key = VirtualKeyFromQt(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
-  if (key) {
-    sink_->KeyUp(key);
-    heldByGame_.reset(size_t(key));
-  }
+  if (key) keys_.Up(sink_, KeyEntry::Source::Keyboard, key);
 }
 
 void QtInput::FocusLost() {
-  if (!sink_) return;
-  for (size_t key = 1; key < heldByGame_.size(); ++key)
-    if (heldByGame_.test(key)) sink_->KeyUp(int(key));
-  heldByGame_.reset();
+  keys_.UpAll(sink_, KeyEntry::Source::Keyboard);
+}
+
+void QtInput::UseGamepad(IGamepad *pad, const GamepadMapping &mapping) {
+  gamepad_ = pad;
+  padKeys_.SetMapping(mapping);
+  // Often enough for a pad, which no one taps faster than this.
+  padTimer_.setInterval(16);
+  QObject::connect(&padTimer_, &QTimer::timeout, [this] { PollGamepad(GameWindowActive()); });
+  padTimer_.start();
+}
+
+void QtInput::PollGamepad(bool windowActive) {
+  if (!gamepad_) return;
+  bool toDialog = QApplication::activeModalWidget() || QApplication::activePopupWidget();
+  bool active = toDialog ? QApplication::activeWindow() != nullptr : windowActive;
+  GamepadState state;
+  bool connected = active && gamepad_->Read(state);
+  padKeys_.Update(connected ? &state : nullptr, padClock_.elapsed(), keys_,
+                  toDialog ? &dialogKeys_ : sink_);
+}
+
+void QtInput::DialogKeys::Send(bool down, int key) {
+  int qtKey = QtKeyFromVirtual(key);
+  QWidget *target = QApplication::activePopupWidget();
+  if (!target) target = QApplication::activeModalWidget();
+  if (!qtKey || !target) return;
+  // The key goes where the keyboard's would: the widget with the focus in that window.
+  QWidget *focus = QApplication::focusWidget();
+  if (focus && focus->window() == target->window()) target = focus;
+  QString text;
+  if (key == vk::Enter) text = "\r";
+  if (key == vk::Escape) text = QChar(27);
+  if (key == vk::Space || (key >= vk::Digit0 && key <= vk::Digit0 + 9) ||
+      (key >= vk::A && key < vk::A + 26))
+    text = QChar(key).toLower();
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+  input_.sendingPadKey_ = true;
+  QCoreApplication::sendEvent(target, &event);
+  input_.sendingPadKey_ = false;
 }
 
 void QtInput::MouseMoveEvent(const QMouseEvent &event, double pixelRatio) {

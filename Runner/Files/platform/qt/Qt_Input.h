@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
 #include <bitset>
 
+#include "platform/Input_Gamepad.h"
 #include "platform/Platform_Input.h"
 
 class QKeyEvent;
@@ -38,8 +41,42 @@ class QtInput : public IInput {
   // key the game holds is let go now.
   void FocusLost();
 
+  // The pad that presses keys as the keyboard does, and how. It is read at every message
+  // point (PollGamepad) and also while the game waits in a dialog or is paused, when no
+  // message point comes.
+  void UseGamepad(IGamepad *pad, const GamepadMapping &mapping);
+  // Reads the pad and passes on what changed, to the game or to the dialog or menu that is
+  // up over it (which takes the keys as it takes the keyboard's: Enter its default, Esc
+  // cancels). While neither has the keys, the pad holds none, as the keyboard holds none.
+  void PollGamepad(bool windowActive);
+
  private:
+  // The pad's keys as Qt key events to the dialog or menu up over the game.
+  class DialogKeys : public IInputSink {
+   public:
+    explicit DialogKeys(QtInput &input) : input_(input) {}
+    void KeyDown(int key) override { Send(true, key); }
+    void KeyUp(int key) override { Send(false, key); }
+    void KeyPress(uint8_t) override {}
+    void MouseMove(int, int) override {}
+    void MouseDown(MouseButton) override {}
+    void MouseUp(MouseButton) override {}
+    void CloseRequest() override {}
+
+   private:
+    void Send(bool down, int key);
+    QtInput &input_;
+  };
+
   IInputSink *sink_ = nullptr;
+  IGamepad *gamepad_ = nullptr;
+  QTimer padTimer_;
+  DialogKeys dialogKeys_{*this};
+  // The keys sent to a dialog are the pad's, which KeyDownDirect knows from keys_.
+  bool sendingPadKey_ = false;
+  KeyEntry keys_;
+  GamepadKeys padKeys_;
+  QElapsedTimer padClock_;  // when the pad's held keys repeat
   // Watches every key event of the application, whichever window it goes to.
   class KeyWatcher : public QObject {
    public:
@@ -54,11 +91,12 @@ class QtInput : public IInput {
   KeyWatcher watcher_;
   std::bitset<256> held_;
   std::bitset<256> pressedSinceQuery_;
-  std::bitset<256> heldByGame_;  // down in the game and not yet up
-  QPoint pointer_;               // where the game last heard the pointer was
+  QPoint pointer_;  // where the game last heard the pointer was
 };
 
 // The virtual-key code of a Qt key (Qt::Key), or 0 when the game has none for it. With
 // `keypad` the digits and operators are the numeric keypad's. Shifted symbols give the key
 // they are on, as on a US keyboard ('!' is the key 1).
 int VirtualKeyFromQt(int qtKey, bool keypad);
+// The Qt key that gives the virtual-key code (the first of several), or 0 when none does.
+int QtKeyFromVirtual(int key);

@@ -21,6 +21,7 @@
 #include "Forms/TScoreForm.h"
 #include "Forms/TSplashForm.h"
 #include "platform/Support_Menu.h"
+#include "platform/qt/Qt_Input.h"
 #include "resources/Support_Color.h"
 
 QString DialogTextToQString(const std::string &bytes) {
@@ -84,6 +85,7 @@ ErrorChoice QtDialogs::ShowError(const std::string &text, bool canIgnore) {
 
 void QtMessagePump::ProcessMessages() {
   QApplication::processEvents();
+  if (Input) Input->PollGamepad(GameWindowActive());
 }
 
 bool QtDialogs::ShowQuestion(const std::string &text) {

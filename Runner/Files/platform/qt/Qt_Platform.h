@@ -9,6 +9,7 @@
 #include "platform/Player_Preferences.h"
 
 class QWidget;
+class QtInput;
 class TRunnerForm;
 class TSplashForm;
 
@@ -68,8 +69,10 @@ class QtGameWindow : public IGameWindow {
   PlayerPreferences preferences_;
 };
 
+// A message point also reads the pad, whose keys then come in as the keyboard's do.
 class QtMessagePump : public IMessagePump {
  public:
+  QtInput *Input = nullptr;
   void ProcessMessages() override;
 };
 

@@ -13,6 +13,18 @@ int AxisOf(SDL_Joystick *stick, int axis) {
 
 }  // namespace
 
+bool StartSdlSubsystem(uint32_t subsystem) {
+  // A game reads its sticks while its window may be in the background.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // The joystick subsystem brings SDL's event queue along: it must not take over Ctrl+C
+  // from the player, and nothing ever empties the queue, so joystick events stay out of it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(subsystem) != 0) return false;
+  SDL_JoystickEventState(SDL_IGNORE);
+  if (subsystem & SDL_INIT_GAMECONTROLLER) SDL_GameControllerEventState(SDL_IGNORE);
+  return true;
+}
+
 int JoystickAxisValue(int16_t raw) {
   // Both halves are scaled on their own so that rest stays exactly at the game's centre.
   int value = raw;
@@ -21,13 +33,7 @@ int JoystickAxisValue(int16_t raw) {
 }
 
 SdlJoystick::SdlJoystick() {
-  // A game reads its sticks while its window may be in the background.
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  // The joystick subsystem brings SDL's event queue along: it must not take over Ctrl+C
-  // from the player, and nothing ever empties the queue, so joystick events stay out of it.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-  if (ready_) SDL_JoystickEventState(SDL_IGNORE);
+  ready_ = StartSdlSubsystem(SDL_INIT_JOYSTICK);
 }
 
 SdlJoystick::~SdlJoystick() {

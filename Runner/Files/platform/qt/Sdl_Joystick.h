@@ -23,6 +23,11 @@ class SdlJoystick : public IJoystick {
   _SDL_Joystick *open_[2] = {nullptr, nullptr};
 };
 
+// Starts one of SDL's subsystems for sticks and pads (SDL_INIT_JOYSTICK or
+// SDL_INIT_GAMECONTROLLER) with nothing of SDL's own around it: no window, no signal
+// handlers, no events queued. False when it cannot start.
+bool StartSdlSubsystem(uint32_t subsystem);
+
 // SDL's axis value (-32768 to 32767, 0 at rest) on the game's scale: 0 to 65535 with the
 // rest position at 32767.
 int JoystickAxisValue(int16_t raw);
