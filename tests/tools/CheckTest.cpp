@@ -116,6 +116,14 @@ TEST_F(Check, EachProblemIsNamedWithItsPlace) {
        [](CGameData &g) { AddCode(Ball(g), 8, 0, "if sprite_index == spr_bal exit"); },
        "object obj_ball, Draw Event, action 1, argument 1: line 1, column 20: spr_bal names no "
        "sprite\n"},
+      {"resource names given to built-in functions",
+       [](CGameData &g) {
+         AddCode(Ball(g), 8, 0, "instance_create(x, y, obj_bulet);\r\nsound_play(snd_hti)");
+       },
+       "object obj_ball, Draw Event, action 1, argument 1: line 1, column 23: obj_bulet names no "
+       "object\n"
+       "object obj_ball, Draw Event, action 1, argument 1: line 2, column 13: snd_hti names no "
+       "sound\n"},
       {"a call of an unknown name",
        [](CGameData &g) { AddCode(Ball(g), 8, 0, "x = clampx(x, 0, 10);"); },
        "object obj_ball, Draw Event, action 1, argument 1: line 1, column 5: clampx is neither a "

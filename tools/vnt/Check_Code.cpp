@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "script/Code_Value.h"
+#include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
 const char *ResourceKindWord(ResourceKind kind) {
@@ -21,6 +22,13 @@ const char *ResourceKindWord(ResourceKind kind) {
       return "room";
   }
   return "resource";
+}
+
+std::optional<ResourceKind> ResourceKindNamed(std::string_view kind) {
+  for (ResourceKind resource : {ResourceKind::Object, ResourceKind::Sprite, ResourceKind::Sound,
+                                ResourceKind::Background, ResourceKind::Script, ResourceKind::Room})
+    if (kind == ResourceKindWord(resource)) return resource;
+  return std::nullopt;
 }
 
 namespace {
@@ -46,18 +54,9 @@ bool IsMultiplicative(int32_t kind) {
 }
 
 // The kind of resource a built-in variable holds, for those that hold one.
+// A built-in variable that holds a resource, by the kind it is registered with.
 std::optional<ResourceKind> KindHeldBy(int32_t builtIn) {
-  static const struct {
-    const char *Name;
-    ResourceKind Kind;
-  } held[] = {{"sprite_index", ResourceKind::Sprite},
-              {"mask_index", ResourceKind::Sprite},
-              {"object_index", ResourceKind::Object},
-              {"room", ResourceKind::Room},
-              {"background_index", ResourceKind::Background}};
-  for (const auto &entry : held)
-    if (LookUpBuiltInVariable(entry.Name) == builtIn) return entry.Kind;
-  return std::nullopt;
+  return ResourceKindNamed(BuiltInVariableInfo(builtIn).Kind);
 }
 
 // What an operand names, as far as the linter cares.
@@ -243,10 +242,12 @@ class FactReader {
     switch (Kind()) {
       case TokenValue:
         return Value();
-      case TokenFunction:
+      case TokenFunction: {
+        int32_t function = tokens_.At(cursor_).Number;
         Next();
-        Call();
+        Call(function);
         return {};
+      }
       case TokenOpen: {  // a parenthesised variable is still that variable
         Next();
         Operand inner = Expression();
@@ -291,15 +292,21 @@ class FactReader {
     return operand;
   }
 
-  void Call() {
+  // The arguments of a call; those a built-in function registers as a resource must name
+  // one.
+  void Call(int32_t function = -1) {
     if (!Is(TokenOpen)) return;
     Next();
     if (Is(TokenClose)) {
       Next();
       return;
     }
-    for (;;) {
-      Expression();
+    const std::vector<ArgumentInfo> &arguments = FunctionArguments(function);
+    for (size_t i = 0;; ++i) {
+      Operand argument = Expression();
+      if (i < arguments.size())
+        if (std::optional<ResourceKind> kind = ResourceKindNamed(arguments[i].Kind))
+          Expect(argument, *kind);
       if (!Is(TokenComma)) break;
       Next();
     }

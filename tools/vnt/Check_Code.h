@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "script/Code_Token.h"
@@ -9,6 +10,8 @@
 // The kinds of resource a game refers to by index.
 enum class ResourceKind { Object, Sprite, Sound, Background, Script, Room };
 const char *ResourceKindWord(ResourceKind kind);
+// The resource an argument or variable kind of the registries names ("sprite", ...), if any.
+std::optional<ResourceKind> ResourceKindNamed(std::string_view kind);
 
 // A name in code, by its token and its user variable id.
 struct NameUse {

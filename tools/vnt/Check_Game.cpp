@@ -33,15 +33,9 @@ ArgumentRole RoleOfArgument(int actionId, int index) {
   if (kind == "literal") return {ArgumentUse::Text};
   if (kind == "message") return {ArgumentUse::Message};
   if (kind == "code" || kind == "variable") return {ArgumentUse::Code};
-  static const std::pair<const char *, ResourceKind> resources[] = {
-      {"sprite", ResourceKind::Sprite}, {"background", ResourceKind::Background},
-      {"sound", ResourceKind::Sound},   {"script", ResourceKind::Script},
-      {"room", ResourceKind::Room},
-  };
-  for (const auto &[word, resource] : resources)
-    if (kind == word) return {ArgumentUse::Resource, resource};
-  // An object argument also takes all and an instance id, as the object kind says.
-  if (kind == "object") return {ArgumentUse::Resource, ResourceKind::Object, true};
+  if (std::optional<ResourceKind> resource = ResourceKindNamed(kind))
+    // An object argument also takes all and an instance id, as the object kind says.
+    return {ArgumentUse::Resource, *resource, *resource == ResourceKind::Object};
   return {ArgumentUse::Expression};
 }
 
