@@ -20,7 +20,8 @@ using namespace tooltest;
 
 // A desk where things happen when they happen: keys pressed and let go at whichever message
 // point comes, one let go while a message is open, a clock that runs unevenly from another
-// year, keys found down directly and a joystick plugged in on their own schedule.
+// year, keys found down directly and a joystick plugged in on their own schedule; the
+// player's window shows the game at x2, and the mouse moves over it.
 class LiveDesk {
  public:
   class Input : public IInput {
@@ -42,6 +43,7 @@ class LiveDesk {
       if (calls_ % 4 == 3) input_.Sink->KeyUp(vk::Right);
       if (calls_ % 5 == 2) input_.Sink->KeyDown(vk::Left);
       if (calls_ % 5 == 4) input_.Sink->KeyUp(vk::Left);
+      if (calls_ % 4 == 1) input_.Sink->MouseMove(101 + calls_ / 4 % 2, 61);
     }
 
    private:
@@ -82,6 +84,8 @@ class LiveDesk {
   };
 
   explicit LiveDesk(HeadlessPlatform &headless) : pump_(input_), dialogs_(input_) {
+    headless.Window.Zoom = 2;
+    headless.Window.Screen = {QSize(1800, 1000), QSize(10, 40)};
     platform = CurrentPlatform();
     platform.Input = &input_;
     platform.MessagePump = &pump_;
@@ -110,7 +114,7 @@ class Replay : public ToolTest {
         "global.n = 0; global.seen = string(floor(random(1000))) + ' ' + string(current_year) + ':'"
       ]}]}],
       "step": [{"number": 0, "actions": [{"ActionId": 34, "Arguments": [
-        "global.n += 1; global.seen += string(keyboard_check(vk_right)) + string(keyboard_check(vk_left)); io_handle(); global.seen += string(keyboard_check(vk_right)) + string(keyboard_check(vk_left)) + string(keyboard_check_direct(vk_space)) + string(joystick_exists(1)) + string(current_time mod 7) + ' '; if (global.n == 4) show_message('halfway'); if (global.n == 9) { show_message(global.seen); game_end() }"
+        "global.n += 1; global.seen += string(keyboard_check(vk_right)) + string(keyboard_check(vk_left)); io_handle(); global.seen += string(keyboard_check(vk_right)) + string(keyboard_check(vk_left)) + string(keyboard_check_direct(vk_space)) + string(joystick_exists(1)) + string(current_time mod 7) + string(mouse_x) + ',' + string(mouse_y) + ' '; if (global.n == 4) show_message('halfway'); if (global.n == 9) { show_message(global.seen); game_end() }"
       ]}]}]}}])json");
   }
 
@@ -144,6 +148,10 @@ TEST_F(Replay, PlaysTheRecordedRunAgain) {
   // Input came in the middle of steps, and while the message was open.
   EXPECT_NE(recording.find("@2 keydown"), std::string::npos) << recording;
   EXPECT_NE(recording.find("end 9\n"), std::string::npos) << recording;
+  // The mouse reached the game through the zoom, which the replay must know too.
+  EXPECT_NE(recording.find("zoom 1 2\n"), std::string::npos) << recording;
+  EXPECT_NE(log[1].find("50,30 "), std::string::npos) << log[1];
+  EXPECT_NE(log[1].find("51,30 "), std::string::npos) << log[1];
 
   CommandResult replay = RunVnt("play", {"--replay", Path("run.rec").string(), game});
   EXPECT_EQ(replay.Status, 0) << replay.Err;

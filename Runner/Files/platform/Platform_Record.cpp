@@ -250,6 +250,22 @@ class RecordingWindow : public ForwardingWindow {
     if (log_.On() && size_.Note(size)) log_.Write(recording_line::Size(size_.Reads(), size));
     return size;
   }
+  // The player's zoom and the screen decide where a mouse position lands in the game.
+  int32_t PreferredZoom() override {
+    int32_t zoom = inner_.PreferredZoom();
+    if (log_.On() && zoom_.Note(zoom)) log_.Write(recording_line::Zoom(zoom_.Reads(), zoom));
+    return zoom;
+  }
+  FullScreenFit PreferredFit() override {
+    FullScreenFit fit = inner_.PreferredFit();
+    if (log_.On() && fit_.Note(fit)) log_.Write(recording_line::Fit(fit_.Reads(), fit));
+    return fit;
+  }
+  ScreenRoom Room() override {
+    ScreenRoom room = inner_.Room();
+    if (log_.On() && screen_.Note(room)) log_.Write(recording_line::Screen(screen_.Reads(), room));
+    return room;
+  }
   void Present(const QImage &frame, const QRect &target) override {
     // Shared, not copied: the back buffer detaches from it when it is next drawn on.
     if (keepFrame_) LastFrame = frame;
@@ -262,6 +278,9 @@ class RecordingWindow : public ForwardingWindow {
   const bool &keepFrame_;
   ReadingLog<bool> active_;
   ReadingLog<QSize> size_;
+  ReadingLog<int32_t> zoom_;
+  ReadingLog<FullScreenFit> fit_;
+  ReadingLog<ScreenRoom> screen_;
 };
 
 class RecordingSound : public ForwardingSound {

@@ -60,6 +60,22 @@ bool ParseReading(const std::vector<std::string> &words, Recording &recording,
     if (!Numbers(words, 3, 0, INT64_MAX, n) || n[0] < 1 || n[1] > INT_MAX || n[2] > INT_MAX)
       return Refuse(message, "expected size READ WIDTH HEIGHT");
     recording.Size.Add(n[0], QSize(int(n[1]), int(n[2])));
+  } else if (word == "zoom") {
+    if (!Numbers(words, 2, 0, INT_MAX, n) || n[0] < 1)
+      return Refuse(message, "expected zoom READ N");
+    recording.Zoom.Add(n[0], int32_t(n[1]));
+  } else if (word == "fit") {
+    if (!Numbers(words, 2, 0, INT_MAX, n) || n[0] < 1 ||
+        n[1] > int64_t(FullScreenFit::StretchAspect))
+      return Refuse(message, "expected fit READ 0|1|2");
+    recording.Fit.Add(n[0], FullScreenFit(n[1]));
+  } else if (word == "screen") {
+    if (!Numbers(words, 5, 0, INT_MAX, n) || n[0] < 1)
+      return Refuse(message,
+                    "expected screen READ AVAILABLE_WIDTH AVAILABLE_HEIGHT "
+                    "FRAME_WIDTH FRAME_HEIGHT");
+    recording.Screen.Add(n[0],
+                         ScreenRoom{QSize(int(n[1]), int(n[2])), QSize(int(n[3]), int(n[4]))});
   } else if (word == "direct" || word == "playing") {
     if (!Numbers(words, 3, 0, INT64_MAX, n) || n[0] > INT_MAX || n[1] < 1 || n[2] > 1)
       return Refuse(message,
@@ -73,8 +89,8 @@ bool ParseReading(const std::vector<std::string> &words, Recording &recording,
   return true;
 }
 
-constexpr const char *ReadingWords[] = {"tick", "date",   "joystick", "active",
-                                        "size", "direct", "playing",  "end"};
+constexpr const char *ReadingWords[] = {"tick", "date",   "joystick", "active",  "size", "zoom",
+                                        "fit",  "screen", "direct",   "playing", "end"};
 
 // Input lines start with their step, readings with their word; the rest are answers.
 bool ParseRecordingLine(const std::string &line, int number, Recording &recording,
@@ -134,6 +150,16 @@ std::string Active(int64_t read, bool active) {
 }
 std::string Size(int64_t read, QSize size) {
   return Join("size", {read, size.width(), size.height()});
+}
+std::string Zoom(int64_t read, int32_t zoom) {
+  return Join("zoom", {read, zoom});
+}
+std::string Fit(int64_t read, FullScreenFit fit) {
+  return Join("fit", {read, int64_t(fit)});
+}
+std::string Screen(int64_t read, const ScreenRoom &room) {
+  return Join("screen", {read, room.Available.width(), room.Available.height(), room.Frame.width(),
+                         room.Frame.height()});
 }
 std::string Direct(int key, int64_t read, bool down) {
   return Join("direct", {key, read, down ? 1 : 0});

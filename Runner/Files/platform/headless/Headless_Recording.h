@@ -10,6 +10,7 @@
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Input.h"
+#include "platform/Platform_Window.h"
 #include "platform/headless/Headless_Answers.h"
 #include "platform/headless/Headless_Input.h"
 
@@ -25,6 +26,11 @@
 //   joystick N READ none                    or missing
 //   active READ 0|1                         whether the game window has the keys
 //   size READ WIDTH HEIGHT                  the game window's client size
+//   zoom READ N                             the player's zoom for the window (0: the
+//                                           largest that fits)
+//   fit READ 0|1|2                          the full-screen fit: off, integer, stretch-aspect
+//   screen READ AW AH FW FH                 the screen's available area and the window's
+//                                           frame, which the zoom that fits depends on
 //   direct VK READ 0|1                      what keyboard_check_direct(VK) finds
 //   playing SOUND READ 0|1                  whether the sound device plays the sound
 //   end STEP                                the game ended after step STEP
@@ -33,6 +39,10 @@
 
 inline bool operator==(const JoystickState &a, const JoystickState &b) {
   return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.Buttons == b.Buttons;
+}
+
+inline bool operator==(const ScreenRoom &a, const ScreenRoom &b) {
+  return a.Available == b.Available && a.Frame == b.Frame;
 }
 
 // The readings of one value, kept as the readings at which it changed.
@@ -74,6 +84,9 @@ struct Recording {
   std::map<int, ReadingLog<std::optional<JoystickState>>> Joysticks;
   ReadingLog<bool> Active;
   ReadingLog<QSize> Size;
+  ReadingLog<int32_t> Zoom;
+  ReadingLog<FullScreenFit> Fit;
+  ReadingLog<ScreenRoom> Screen;
   std::map<int, ReadingLog<bool>> Direct;
   std::map<int, ReadingLog<bool>> Playing;
   std::optional<int64_t> EndStep;  // none when the recording was cut short
@@ -90,6 +103,9 @@ std::string Date(const LocalDateTime &moment);
 std::string Joystick(int joystick, int64_t read, const std::optional<JoystickState> &state);
 std::string Active(int64_t read, bool active);
 std::string Size(int64_t read, QSize size);
+std::string Zoom(int64_t read, int32_t zoom);
+std::string Fit(int64_t read, FullScreenFit fit);
+std::string Screen(int64_t read, const ScreenRoom &room);
 std::string Direct(int key, int64_t read, bool down);
 std::string Playing(int sound, int64_t read, bool playing);
 std::string End(int64_t step);

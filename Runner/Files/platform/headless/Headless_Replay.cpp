@@ -71,6 +71,9 @@ class ReplayWindow : public ForwardingWindow {
       : ForwardingWindow(inner), window_(inner), recording_(recording) {}
   bool IsActive() override { return recording_.Active.Next(window_.Active); }
   QSize ClientSize() override { return recording_.Size.Next(window_.Client); }
+  int32_t PreferredZoom() override { return recording_.Zoom.Next(window_.Zoom); }
+  FullScreenFit PreferredFit() override { return recording_.Fit.Next(window_.Fit); }
+  ScreenRoom Room() override { return recording_.Screen.Next(window_.Room()); }
 
  private:
   HeadlessWindow &window_;
