@@ -1,10 +1,30 @@
 #include "resources/Collision_Main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Platform.h"
 
 namespace {
+
+CMask SolidPixels(const Bitmap24 &image, int32_t width, int32_t height) {
+  CMask mask;
+  mask.Width = width;
+  mask.Height = height;
+  mask.RowWords = (width + 63) / 64 + 1;
+  mask.Bits.assign(size_t(mask.RowWords) * size_t(height), 0);
+  if (width <= 0 || height <= 0) return mask;
+  const uint8_t *transparent = image.Row(height - 1);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t *pixel = image.Row(y);
+    uint64_t *row = mask.Bits.data() + size_t(y) * size_t(mask.RowWords);
+    for (int x = 0; x < width; ++x, pixel += 3)
+      if (pixel[0] != transparent[0] || pixel[1] != transparent[1] || pixel[2] != transparent[2])
+        row[x >> 6] |= uint64_t(1) << (x & 63);
+  }
+  return mask;
+}
 
 // Masks of every image, or false when an image is not a 24-bit picture of the sprite's
 // size (a smaller one would be read beyond its rows).
@@ -14,24 +34,25 @@ bool BuildMasks(const CSprite &sprite, CImageMask &entry) {
     if (!image || image->BitDepth != 24 || image->Width != entry.Width ||
         image->Height != entry.Height)
       return false;
-    CMask mask;
-    mask.Width = entry.Width;
-    mask.Height = entry.Height;
-    mask.Bits.assign(size_t(mask.Width) * size_t(mask.Height), 0);
-    if (mask.Bits.empty()) {
-      entry.Masks.push_back(std::move(mask));
-      continue;
-    }
-    const uint8_t *transparent = image->Row(image->Height - 1);
-    for (int y = 0; y < mask.Height; ++y) {
-      const uint8_t *pixel = image->Row(y);
-      for (int x = 0; x < mask.Width; ++x, pixel += 3)
-        mask.Bits[size_t(x) * size_t(mask.Height) + size_t(y)] =
-            pixel[0] != transparent[0] || pixel[1] != transparent[1] || pixel[2] != transparent[2];
-    }
-    entry.Masks.push_back(std::move(mask));
+    entry.Masks.push_back(SolidPixels(*image, entry.Width, entry.Height));
   }
   return true;
+}
+
+// The 64 columns of a row from `column` on (column within the row's width).
+uint64_t RowBits(const uint64_t *row, int64_t column) {
+  const uint64_t *word = row + (column >> 6);
+  unsigned shift = unsigned(column & 63);
+  // Two shifts, because one by 64 would be undefined where the window starts on a word.
+  return word[0] >> shift | (word[1] << 1) << (63 - shift);
+}
+
+void ClipTo(MaskArea &area, const MaskPlacement &placed) {
+  if (!placed.Mask) return;
+  area.Left = std::max(area.Left, placed.X);
+  area.Top = std::max(area.Top, placed.Y);
+  area.Right = std::min(area.Right, placed.X + placed.Mask->Width - 1);
+  area.Bottom = std::min(area.Bottom, placed.Y + placed.Mask->Height - 1);
 }
 
 }  // namespace
@@ -55,10 +76,39 @@ void CCollisionMasks::Build(const CSpriteList &sprites) {
   }
 }
 
-bool CCollisionMasks::MaskPoint(int sprite, int image, double x, double y) const {
+const CMask *CCollisionMasks::ImageMask(int sprite, int image) const {
   const CImageMask *entry = Entry(sprite);
-  if (!entry || !entry->Valid || image < 0 || image >= int(entry->Masks.size())) return true;
+  if (!entry || !entry->Valid || image < 0 || image >= int(entry->Masks.size())) return nullptr;
+  return &entry->Masks[size_t(image)];
+}
+
+bool CCollisionMasks::MaskPoint(int sprite, int image, double x, double y) const {
+  const CMask *mask = ImageMask(sprite, image);
+  if (!mask) return true;
   // Written so that NaN falls outside as well.
-  if (!(x >= 0 && x < entry->Width && y >= 0 && y < entry->Height)) return false;
-  return entry->Masks[size_t(image)].At(int(std::floor(x)), int(std::floor(y)));
+  if (!(x >= 0 && x < mask->Width && y >= 0 && y < mask->Height)) return false;
+  return mask->At(int(std::floor(x)), int(std::floor(y)));
+}
+
+bool MasksMeet(const MaskPlacement &a, const MaskPlacement &b, MaskArea area) {
+  ClipTo(area, a);
+  ClipTo(area, b);
+  if (area.Left > area.Right || area.Top > area.Bottom) return false;
+  const MaskPlacement &first = a.Mask ? a : b, &second = a.Mask ? b : a;
+  if (!first.Mask) return true;
+  const int64_t width = area.Right - area.Left + 1;
+  const int64_t firstColumn = area.Left - first.X, secondColumn = area.Left - second.X;
+  // The last word of the area keeps only the columns inside it.
+  const uint64_t lastWord = width % 64 ? (uint64_t(1) << (width % 64)) - 1 : ~uint64_t(0);
+  for (int64_t y = area.Top; y <= area.Bottom; ++y) {
+    const uint64_t *firstRow = first.Mask->Row(int(y - first.Y));
+    const uint64_t *secondRow = second.Mask ? second.Mask->Row(int(y - second.Y)) : nullptr;
+    for (int64_t done = 0; done < width; done += 64) {
+      uint64_t common = RowBits(firstRow, firstColumn + done);
+      if (secondRow) common &= RowBits(secondRow, secondColumn + done);
+      if (width - done <= 64) common &= lastWord;
+      if (common) return true;
+    }
+  }
+  return false;
 }
