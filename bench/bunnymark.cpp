@@ -11,12 +11,10 @@
 // and the peak resident memory of a process that runs only the 20,000-instance room
 // (`bench_bunnymark --only COUNT STEPS` is that process).
 #include <benchmark/benchmark.h>
-
-#include <QPainter>
-
 #include <time.h>
 #include <unistd.h>
 
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,8 +83,8 @@ class Bunnymark {
     game.Masks.Build(game.Sprites);
     auto bunny = std::make_unique<CObject>();
     bunny->SpriteIndex = 0;
-    bunny->GetEvent(ev_create, 0)->Actions.push_back(
-        CodeAction("hspeed = random(8) - 4; vspeed = random(4) - 2"));
+    bunny->GetEvent(ev_create, 0)
+        ->Actions.push_back(CodeAction("hspeed = random(8) - 4; vspeed = random(4) - 2"));
     bunny->GetEvent(ev_step, 0)->Actions.push_back(CodeAction(kStepCode));
     game.Objects.Set(0, "obj_bunny", std::move(bunny));
     auto room = std::make_unique<CRoom>();

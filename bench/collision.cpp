@@ -65,9 +65,10 @@ class Crowd {
     for (int object = 0; object < 2; ++object) {
       auto unit = std::make_unique<CObject>();
       unit->SpriteIndex = 0;
-      unit->GetEvent(ev_step, 0)->Actions.push_back(
-          CodeAction("if x < 0 or x > " + right + " hspeed = -hspeed; if y < 0 or y > " +
-                     bottom + " vspeed = -vspeed"));
+      unit->GetEvent(ev_step, 0)
+          ->Actions.push_back(CodeAction("if x < 0 or x > " + right +
+                                         " hspeed = -hspeed; if y < 0 or y > " + bottom +
+                                         " vspeed = -vspeed"));
       unit->GetEvent(ev_collision, 1 - object)->Actions.push_back(CodeAction("global.hits += 1"));
       game_.Objects.Set(object, object ? "obj_b" : "obj_a", std::move(unit));
     }
@@ -76,7 +77,8 @@ class Crowd {
     room->Height = 600;
     std::mt19937 random(5000);
     std::uniform_real_distribution<double> x(0, 800 - side), y(0, 600 - side);
-    for (int i = 0; i < count; ++i) room->Instances.push_back({x(random), y(random), i % 2, 100001 + i});
+    for (int i = 0; i < count; ++i)
+      room->Instances.push_back({x(random), y(random), i % 2, 100001 + i});
     game_.Rooms.Set(0, "room", std::move(room));
     game_.RoomOrder.Rooms = {0};
     CompileObjectActions(game_);
@@ -113,7 +115,8 @@ void CrowdStep(benchmark::State &state) {
   Crowd crowd(int(state.range(0)), Shape(state.range(1)));
   for (auto _ : state) Step();
   if (crowd.Hits() == 0) state.SkipWithError("no collision events");
-  state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["steps/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["events/step"] = crowd.Hits() / double(state.iterations());
 }
 BENCHMARK(CrowdStep)

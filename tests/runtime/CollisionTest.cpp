@@ -1,13 +1,13 @@
-#include "RuntimeWorld.h"
-#include "Support_Math.h"
-#include "resources/Support_Picture.h"
-#include "runtime/Collision_Test.h"
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "RuntimeWorld.h"
+#include "Support_Math.h"
+#include "resources/Support_Picture.h"
+#include "runtime/Collision_Test.h"
 
 namespace {
 
@@ -196,10 +196,14 @@ class PairTests : public RuntimeWorld {
   double Coordinate() {
     double whole = Uniform(-8, 40);
     switch (Uniform(0, 3)) {
-      case 0: return whole;
-      case 1: return whole + 0.5;  // rounds to the even neighbour
-      case 2: return whole - 0.5;
-      default: return whole + Uniform(1, 999) / 1000.0;
+      case 0:
+        return whole;
+      case 1:
+        return whole + 0.5;  // rounds to the even neighbour
+      case 2:
+        return whole - 0.5;
+      default:
+        return whole + Uniform(1, 999) / 1000.0;
     }
   }
 
@@ -304,8 +308,10 @@ class CrowdCollisions : public Collisions {
       return double(std::uniform_int_distribution<int>(low, high)(random));
     };
     for (int i = 0; i < 240; ++i) {
-      CInstance *instance = Add(i % 5 < 3 ? 0 : i % 5 == 3 ? 1 : 2, uniform(-10, 125),
-                                uniform(-10, 95));
+      CInstance *instance = Add(i % 5 < 3    ? 0
+                                : i % 5 == 3 ? 1
+                                             : 2,
+                                uniform(-10, 125), uniform(-10, 95));
       instance->SetHSpeed(uniform(-3, 3));
       instance->SetVSpeed(uniform(-3, 3));
       // A negative scale turns the box inside out; such a box still overlaps one around it.
@@ -319,14 +325,12 @@ class CrowdCollisions : public Collisions {
         instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
       }
       CollisionStage(search);
-      GlobalVariables().Set(InternVariableName("trace"), 0,
-                            RValue(GlobalString("trace") + "| "));
+      GlobalVariables().Set(InternVariableName("trace"), 0, RValue(GlobalString("trace") + "| "));
     }
     Outcome outcome{GlobalString("trace"), {}};
     for (int i = 0; i < room->InstanceCount(); ++i) {
       CInstance *instance = room->InstanceAt(i);
-      outcome.Instances.emplace_back(instance->id, instance->x, instance->y,
-                                     instance->Destroyed);
+      outcome.Instances.emplace_back(instance->id, instance->x, instance->y, instance->Destroyed);
     }
     return outcome;
   }

@@ -39,13 +39,18 @@ bool BuildMasks(const CSprite &sprite, CImageMask &entry) {
   return true;
 }
 
-// The 64 columns of a row from `column` on (column within the row's width).
-uint64_t RowBits(const uint64_t *row, int64_t column) {
-  const uint64_t *word = row + (column >> 6);
-  unsigned shift = unsigned(column & 63);
-  // Two shifts, because one by 64 would be undefined where the window starts on a word.
-  return word[0] >> shift | (word[1] << 1) << (63 - shift);
-}
+// Where a column lies in the rows of a mask: its word and its bit.
+struct RowWindow {
+  int64_t Word;
+  unsigned Shift;
+  explicit RowWindow(int64_t column) : Word(column >> 6), Shift(unsigned(column & 63)) {}
+  // The 64 columns from the window's column on, `chunk` words further along the row.
+  uint64_t Bits(const uint64_t *row, int64_t chunk) const {
+    const uint64_t *word = row + Word + chunk;
+    // Two shifts, because one by 64 would be undefined where the window starts on a word.
+    return word[0] >> Shift | (word[1] << 1) << (63 - Shift);
+  }
+};
 
 void ClipTo(MaskArea &area, const MaskPlacement &placed) {
   if (!placed.Mask) return;
@@ -76,12 +81,6 @@ void CCollisionMasks::Build(const CSpriteList &sprites) {
   }
 }
 
-const CMask *CCollisionMasks::ImageMask(int sprite, int image) const {
-  const CImageMask *entry = Entry(sprite);
-  if (!entry || !entry->Valid || image < 0 || image >= int(entry->Masks.size())) return nullptr;
-  return &entry->Masks[size_t(image)];
-}
-
 bool CCollisionMasks::MaskPoint(int sprite, int image, double x, double y) const {
   const CMask *mask = ImageMask(sprite, image);
   if (!mask) return true;
@@ -96,19 +95,33 @@ bool MasksMeet(const MaskPlacement &a, const MaskPlacement &b, MaskArea area) {
   if (area.Left > area.Right || area.Top > area.Bottom) return false;
   const MaskPlacement &first = a.Mask ? a : b, &second = a.Mask ? b : a;
   if (!first.Mask) return true;
-  const int64_t width = area.Right - area.Left + 1;
-  const int64_t firstColumn = area.Left - first.X, secondColumn = area.Left - second.X;
-  // The last word of the area keeps only the columns inside it.
-  const uint64_t lastWord = width % 64 ? (uint64_t(1) << (width % 64)) - 1 : ~uint64_t(0);
-  for (int64_t y = area.Top; y <= area.Bottom; ++y) {
-    const uint64_t *firstRow = first.Mask->Row(int(y - first.Y));
-    const uint64_t *secondRow = second.Mask ? second.Mask->Row(int(y - second.Y)) : nullptr;
-    for (int64_t done = 0; done < width; done += 64) {
-      uint64_t common = RowBits(firstRow, firstColumn + done);
-      if (secondRow) common &= RowBits(secondRow, secondColumn + done);
-      if (width - done <= 64) common &= lastWord;
-      if (common) return true;
-    }
+  const int64_t chunks = (area.Right - area.Left) / 64 + 1;
+  // The last chunk of a row keeps only the columns inside the area.
+  const int64_t lastColumns = (area.Right - area.Left) % 64 + 1;
+  const uint64_t lastChunk = lastColumns == 64 ? ~uint64_t(0) : (uint64_t(1) << lastColumns) - 1;
+  const RowWindow firstWindow(area.Left - first.X), secondWindow(area.Left - second.X);
+  const uint64_t *firstRow = first.Mask->Row(int(area.Top - first.Y));
+  const size_t firstStep = size_t(first.Mask->RowWords);
+  const int64_t rows = area.Bottom - area.Top + 1;
+  if (!second.Mask) {
+    // Solid everywhere, the partner takes every column of the area.
+    for (int64_t y = 0; y < rows; ++y, firstRow += firstStep)
+      for (int64_t chunk = 0; chunk < chunks; ++chunk)
+        if (firstWindow.Bits(firstRow, chunk) & (chunk == chunks - 1 ? lastChunk : ~uint64_t(0)))
+          return true;
+    return false;
   }
+  const uint64_t *secondRow = second.Mask->Row(int(area.Top - second.Y));
+  const size_t secondStep = size_t(second.Mask->RowWords);
+  if (chunks == 1) {  // the common case of sprites, written out for speed
+    for (int64_t y = 0; y < rows; ++y, firstRow += firstStep, secondRow += secondStep)
+      if (firstWindow.Bits(firstRow, 0) & secondWindow.Bits(secondRow, 0) & lastChunk) return true;
+    return false;
+  }
+  for (int64_t y = 0; y < rows; ++y, firstRow += firstStep, secondRow += secondStep)
+    for (int64_t chunk = 0; chunk < chunks; ++chunk)
+      if (firstWindow.Bits(firstRow, chunk) & secondWindow.Bits(secondRow, chunk) &
+          (chunk == chunks - 1 ? lastChunk : ~uint64_t(0)))
+        return true;
   return false;
 }

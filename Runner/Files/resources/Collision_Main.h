@@ -38,7 +38,11 @@ class CCollisionMasks {
     return sprite >= 0 && size_t(sprite) < entries_.size() ? &entries_[size_t(sprite)] : nullptr;
   }
   // The mask that MaskPoint reads for that image, or none where it answers true everywhere.
-  const CMask *ImageMask(int sprite, int image) const;
+  const CMask *ImageMask(int sprite, int image) const {
+    const CImageMask *entry = Entry(sprite);
+    if (!entry || !entry->Valid || image < 0 || image >= int(entry->Masks.size())) return nullptr;
+    return &entry->Masks[size_t(image)];
+  }
 
  private:
   std::vector<CImageMask> entries_;

@@ -24,12 +24,14 @@ namespace {
 // set a negative image) counts from the end, as the modulo of a whole cycle would.
 int TestImage(const CInstance &instance, int imageCount) {
   double chosen = instance.image_single >= 0 ? instance.image_single : instance.image_index;
-  int32_t image = RealToInt(chosen) % imageCount;
+  int32_t image = RealToInt(chosen);
+  if (image >= 0 && image < imageCount) return image;  // most often, and with no division
+  image %= imageCount;
   return image < 0 ? image + imageCount : image;
 }
 
-const CSprite *CollisionSpriteOf(const CInstance &instance) {
-  const CSprite *sprite = CurrentGame().Sprites.Get(instance.CollisionSprite());
+const CSprite *CollisionSpriteOf(const CInstance &instance, const CGameData &game = CurrentGame()) {
+  const CSprite *sprite = game.Sprites.Get(instance.CollisionSprite());
   return sprite && sprite->ImageCount > 0 ? sprite : nullptr;
 }
 
@@ -114,7 +116,7 @@ bool ImageCorner(const CInstance &instance, const CSprite &sprite, const CMask *
                  MaskPlacement &placed) {
   placed.Mask = mask;
   placed.X = placed.Y = 0;
-  if (!mask) return true;  // solid everywhere: only the common box counts
+  if (!mask) return true;                  // solid everywhere: only the common box counts
   constexpr double Far = 1099511627776.0;  // 2^40
   double x = RoundHalfEven(instance.x), y = RoundHalfEven(instance.y);
   if (instance.image_scale != 1 || !(std::fabs(x) < Far && std::fabs(y) < Far)) return false;
@@ -124,15 +126,15 @@ bool ImageCorner(const CInstance &instance, const CSprite &sprite, const CMask *
 }
 
 bool PrecisePairTest(const CInstance &a, const CInstance &b) {
-  const CSprite *sa = CollisionSpriteOf(a);
-  const CSprite *sb = CollisionSpriteOf(b);
+  const CGameData &game = CurrentGame();
+  const CSprite *sa = CollisionSpriteOf(a, game);
+  const CSprite *sb = CollisionSpriteOf(b, game);
   if (!sa || !sb) return false;
-  const CCollisionMasks &masks = CurrentGame().Masks;
+  const CCollisionMasks &masks = game.Masks;
   MaskPlacement pa, pb;
   if (!ImageCorner(a, *sa, masks.ImageMask(a.CollisionSprite(), TestImage(a, sa->ImageCount)),
                    pa) ||
-      !ImageCorner(b, *sb, masks.ImageMask(b.CollisionSprite(), TestImage(b, sb->ImageCount)),
-                   pb))
+      !ImageCorner(b, *sb, masks.ImageMask(b.CollisionSprite(), TestImage(b, sb->ImageCount)), pb))
     return PrecisePairTestAtPoints(a, b);
   return MasksMeet(pa, pb,
                    {std::max(a.bbox_left, b.bbox_left), std::max(a.bbox_top, b.bbox_top),
@@ -232,8 +234,7 @@ void CInstance::SetSpeed(double value) {
   SpeedsFromDirection();
 }
 
-void CInstance::SetMotionAsStored(double newDirection, double newSpeed, double newH,
-                                  double newV) {
+void CInstance::SetMotionAsStored(double newDirection, double newSpeed, double newH, double newV) {
   direction_ = newDirection;
   speed_ = newSpeed;
   hspeed = newH;
