@@ -52,14 +52,6 @@ struct RowWindow {
   }
 };
 
-void ClipTo(MaskArea &area, const MaskPlacement &placed) {
-  if (!placed.Mask) return;
-  area.Left = std::max(area.Left, placed.X);
-  area.Top = std::max(area.Top, placed.Y);
-  area.Right = std::min(area.Right, placed.X + placed.Mask->Width - 1);
-  area.Bottom = std::min(area.Bottom, placed.Y + placed.Mask->Height - 1);
-}
-
 }  // namespace
 
 void CCollisionMasks::Build(const CSpriteList &sprites) {
@@ -90,8 +82,16 @@ bool CCollisionMasks::MaskPoint(int sprite, int image, double x, double y) const
 }
 
 bool MasksMeet(const MaskPlacement &a, const MaskPlacement &b, MaskArea area) {
-  ClipTo(area, a);
-  ClipTo(area, b);
+  // Outside its mask a partner has no solid pixel.
+  auto clip = [&area](const MaskPlacement &placed) {
+    if (!placed.Mask) return;
+    area.Left = std::max(area.Left, placed.X);
+    area.Top = std::max(area.Top, placed.Y);
+    area.Right = std::min(area.Right, placed.X + placed.Mask->Width - 1);
+    area.Bottom = std::min(area.Bottom, placed.Y + placed.Mask->Height - 1);
+  };
+  clip(a);
+  clip(b);
   if (area.Left > area.Right || area.Top > area.Bottom) return false;
   const MaskPlacement &first = a.Mask ? a : b, &second = a.Mask ? b : a;
   if (!first.Mask) return true;
