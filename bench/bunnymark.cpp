@@ -4,14 +4,17 @@
 // time. Each run checks that the instances moved under their step event and that the frame
 // shows them without a pixel of the key colour.
 //
+// Beside them, the anchor: the same images drawn by a bare QPainter::drawImage loop at the
+// places the instances have after a few steps, and the room's drawing alone at that moment.
+//
 // Besides the counts: the largest count (in thousands) that still holds 60 steps a second,
 // and the peak resident memory of a process that runs only the 20,000-instance room
 // (`bench_bunnymark --only COUNT STEPS` is that process).
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 #include <unistd.h>
 
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +27,12 @@
 #include "Game_Data.h"
 #include "Game_Prepare.h"
 #include "Runner_Load.h"
+#include "Support_Math.h"
 #include "graphics/Graphics_Main.h"
 #include "platform/headless/Headless_Platform.h"
+#include "resources/Support_Image.h"
 #include "runtime/Room_Running.h"
+#include "runtime/Run_Draw.h"
 #include "runtime/Run_Main.h"
 #include "runtime/Run_State.h"
 #include "runtime/Run_World.h"
@@ -77,8 +83,8 @@ class Bunnymark {
     game.Masks.Build(game.Sprites);
     auto bunny = std::make_unique<CObject>();
     bunny->SpriteIndex = 0;
-    bunny->GetEvent(ev_create, 0)->Actions.push_back(
-        CodeAction("hspeed = random(8) - 4; vspeed = random(4) - 2"));
+    bunny->GetEvent(ev_create, 0)
+        ->Actions.push_back(CodeAction("hspeed = random(8) - 4; vspeed = random(4) - 2"));
     bunny->GetEvent(ev_step, 0)->Actions.push_back(CodeAction(kStepCode));
     game.Objects.Set(0, "obj_bunny", std::move(bunny));
     auto room = std::make_unique<CRoom>();
@@ -186,6 +192,61 @@ BENCHMARK(BunnymarkSteps)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// The room's drawing alone, as the step draws it, over the crowd after a few steps.
+void BunnymarkDrawing(benchmark::State &state) {
+  HeadlessPlatform platform;
+  int count = int(state.range(0));
+  Bunnymark mark(count);
+  for (int i = 0; i < 30; ++i) Step();
+  for (auto _ : state) DrawRoom();
+  if (std::string why = mark.Check(); !why.empty()) state.SkipWithError(why.c_str());
+  state.counters["instances"] = count;
+}
+BENCHMARK(BunnymarkDrawing)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The anchor: each image its own premultiplied QImage with the key colour at alpha 0, drawn
+// by QPainter onto a 640 x 480 picture filled with the room's colour, at the places and with
+// the images of the instances after the same few steps.
+void DrawImageLoop(benchmark::State &state) {
+  HeadlessPlatform platform;
+  int count = int(state.range(0));
+  struct Place {
+    QPoint At;
+    int Image;
+  };
+  std::vector<Place> places;
+  {
+    Bunnymark mark(count);
+    for (int i = 0; i < 30; ++i) Step();
+    const CRunningRoom *room = CurrentRoom();
+    for (int i = 0; room && i < room->InstanceCount(); ++i) {
+      const CInstance *instance = room->InstanceAt(i);
+      places.push_back({QPoint(RealToInt(instance->x), RealToInt(instance->y)),
+                        int(RealToInt(instance->image_index)) % kImages});
+    }
+  }
+  std::vector<QImage> balls;
+  for (int i = 0; i < kImages; ++i) {
+    QImage ball = ImageToQImage(*BallImage(i)).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = 0xFF000000u | (kKey & 0xFFFFFF);
+    for (int y = 0; y < ball.height(); ++y) {
+      auto *row = reinterpret_cast<QRgb *>(ball.scanLine(y));
+      for (int x = 0; x < ball.width(); ++x)
+        if (row[x] == key) row[x] = 0;
+    }
+    balls.push_back(ball.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+  QImage frame(640, 480, QImage::Format_RGB32);
+  for (auto _ : state) {
+    frame.fill(QColor(kRoomColor & 0xFF, kRoomColor >> 8 & 0xFF, kRoomColor >> 16));
+    QPainter painter(&frame);
+    for (const Place &place : places) painter.drawImage(place.At, balls[size_t(place.Image)]);
+  }
+  if (int(places.size()) != count) state.SkipWithError("the room did not start");
+  state.counters["instances"] = count;
+}
+BENCHMARK(DrawImageLoop)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // CPU seconds per step of a room of `count`, after a few steps that fill the caches; 0 when
 // the run's check fails.

@@ -1,11 +1,13 @@
-#include "RuntimeWorld.h"
-#include "runtime/Collision_Test.h"
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "RuntimeWorld.h"
+#include "Support_Math.h"
+#include "resources/Support_Picture.h"
+#include "runtime/Collision_Test.h"
 
 namespace {
 
@@ -158,6 +160,131 @@ TEST_F(Collisions, TheStagePerformsTheEventsOfBothSidesAndPutsSolidsBack) {
   EXPECT_EQ(Global("ring_hits"), 3);
 }
 
+// The pair test of unscaled instances compares rows of bits; the test at points is exact for
+// every scale. Random sprites (wider than a word of bits, boxes and origins reaching beyond
+// the images, several images, some without mask) and random instances of them (fractional
+// positions, halves included; scales negative, fractional and 0; any image number; another
+// sprite as mask) must get the same answer from both, and from the plain walk over every
+// pixel of the common box wherever that box is small.
+class PairTests : public RuntimeWorld {
+ protected:
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+  void AddRandomSprite(int index) {
+    auto sprite = std::make_unique<CSprite>();
+    sprite->Width = index % 2 ? Uniform(1, 24) : Uniform(60, 140);
+    sprite->Height = Uniform(1, 24);
+    sprite->XOrigin = Uniform(-4, sprite->Width + 3);
+    sprite->YOrigin = Uniform(-4, sprite->Height + 3);
+    sprite->BBoxLeft = Uniform(-3, sprite->Width / 2);
+    sprite->BBoxTop = Uniform(-3, sprite->Height / 2);
+    sprite->BBoxRight = Uniform(sprite->Width / 2, sprite->Width + 2);
+    sprite->BBoxBottom = Uniform(sprite->Height / 2, sprite->Height + 2);
+    sprite->Precise = Uniform(0, 5) > 0;
+    sprite->Transparent = Uniform(0, 7) > 0;
+    int density = Uniform(1, 9);
+    std::vector<std::unique_ptr<Bitmap24>> images;
+    for (int i = Uniform(1, 3); i > 0; --i) {
+      auto image = Bitmap24_Create(sprite->Width, sprite->Height);
+      for (uint8_t &byte : image->Pixels) byte = Uniform(0, 9) < density ? 255 : 0;
+      images.push_back(std::move(image));
+    }
+    sprite->SetImages(std::move(images));
+    game.Sprites.Set(index, "spr" + std::to_string(index), std::move(sprite));
+  }
+
+  double Coordinate() {
+    double whole = Uniform(-8, 40);
+    switch (Uniform(0, 3)) {
+      case 0:
+        return whole;
+      case 1:
+        return whole + 0.5;  // rounds to the even neighbour
+      case 2:
+        return whole - 0.5;
+      default:
+        return whole + Uniform(1, 999) / 1000.0;
+    }
+  }
+
+  CInstance *AddRandomInstance(int objects, int sprites) {
+    CInstance *instance = Add(Uniform(0, objects - 1), Coordinate(), Coordinate());
+    if (Uniform(0, 3) == 0) instance->SetMask(Uniform(0, sprites - 1));
+    instance->image_index = Uniform(-5, 5) + (Uniform(0, 1) ? 0.5 : 0.0);
+    if (Uniform(0, 3) == 0) instance->image_single = Uniform(0, 4);
+    const double scales[] = {1, 1, 1, 1, 1, -1, 0.5, 2, 0, -0.5, 1.5, 0.999};
+    instance->SetScale(scales[Uniform(0, 11)]);
+    return instance;
+  }
+
+  // The pair test as the rule reads: every pixel of the common box, both masks asked.
+  bool WalkEveryPixel(const CInstance &a, const CInstance &b) {
+    auto sample = [this](const CInstance &i, int64_t column, int64_t row) {
+      const CSprite *s = game.Sprites.Get(i.CollisionSprite());
+      double chosen = i.image_single >= 0 ? i.image_single : i.image_index;
+      int image = RealToInt(chosen) % s->ImageCount;
+      if (image < 0) image += s->ImageCount;
+      return game.Masks.MaskPoint(
+          i.CollisionSprite(), image,
+          (double(column) - RoundHalfEven(i.x)) / i.image_scale + s->XOrigin,
+          (double(row) - RoundHalfEven(i.y)) / i.image_scale + s->YOrigin);
+    };
+    for (int64_t x = std::max(a.bbox_left, b.bbox_left); x <= std::min(a.bbox_right, b.bbox_right);
+         ++x)
+      for (int64_t y = std::max(a.bbox_top, b.bbox_top);
+           y <= std::min(a.bbox_bottom, b.bbox_bottom); ++y)
+        if (sample(a, x, y) && sample(b, x, y)) return true;
+    return false;
+  }
+
+  std::string Describe(const CInstance &i) {
+    const CSprite *s = game.Sprites.Get(i.CollisionSprite());
+    return "sprite " + std::to_string(i.CollisionSprite()) + " (" + std::to_string(s->Width) +
+           " x " + std::to_string(s->Height) + ", origin " + std::to_string(s->XOrigin) + ", " +
+           std::to_string(s->YOrigin) + ") image " + std::to_string(i.image_index) + "/" +
+           std::to_string(i.image_single) + " at " + std::to_string(i.x) + ", " +
+           std::to_string(i.y) + " scale " + std::to_string(i.image_scale);
+  }
+
+  std::mt19937 random{28};
+};
+
+TEST_F(PairTests, RowsOfBitsAnswerAsTheTestAtPoints) {
+  constexpr int Sprites = 12;
+  for (int s = 0; s < Sprites; ++s) {
+    AddRandomSprite(s);
+    AddObject(s, "obj" + std::to_string(s)).SpriteIndex = s;
+  }
+  game.Masks.Build(game.Sprites);
+  MakeRoom();
+  std::vector<CInstance *> instances;
+  for (int i = 0; i < 400; ++i) instances.push_back(AddRandomInstance(Sprites, Sprites));
+  int unscaled[2] = {0, 0}, walked = 0;
+  for (CInstance *a : instances)
+    for (CInstance *b : instances) {
+      if (a == b || !(a->Precise || b->Precise) || a->bbox_right < b->bbox_left ||
+          b->bbox_right < a->bbox_left || a->bbox_bottom < b->bbox_top ||
+          b->bbox_bottom < a->bbox_top)
+        continue;
+      bool atPoints = PrecisePairTestAtPoints(*a, *b);
+      std::string pair = Describe(*a) + " with " + Describe(*b);
+      ASSERT_EQ(a->Overlaps(*b), atPoints) << pair;
+      if (a->image_scale == 1 && b->image_scale == 1 && a->Precise && b->Precise)
+        ++unscaled[atPoints];
+      int64_t width = std::min(a->bbox_right, b->bbox_right) - std::max(a->bbox_left, b->bbox_left);
+      int64_t height =
+          std::min(a->bbox_bottom, b->bbox_bottom) - std::max(a->bbox_top, b->bbox_top);
+      if (width * height < 4000) {
+        ASSERT_EQ(atPoints, WalkEveryPixel(*a, *b)) << pair;
+        ++walked;
+      }
+    }
+  // Both answers came from the rows of two masks many times, and the walk checked most.
+  EXPECT_GT(unscaled[0], 200);
+  EXPECT_GT(unscaled[1], 200);
+  EXPECT_GT(walked, 5000);
+}
+
 // The grid must find the same pairs in the same order as testing every pair, also while the
 // events move, destroy and create instances. A random crowd of boxes, precise rings and
 // solid plain rings moves for a few steps; each collision event writes itself to a trace.
@@ -181,8 +308,10 @@ class CrowdCollisions : public Collisions {
       return double(std::uniform_int_distribution<int>(low, high)(random));
     };
     for (int i = 0; i < 240; ++i) {
-      CInstance *instance = Add(i % 5 < 3 ? 0 : i % 5 == 3 ? 1 : 2, uniform(-10, 125),
-                                uniform(-10, 95));
+      CInstance *instance = Add(i % 5 < 3    ? 0
+                                : i % 5 == 3 ? 1
+                                             : 2,
+                                uniform(-10, 125), uniform(-10, 95));
       instance->SetHSpeed(uniform(-3, 3));
       instance->SetVSpeed(uniform(-3, 3));
       // A negative scale turns the box inside out; such a box still overlaps one around it.
@@ -196,14 +325,12 @@ class CrowdCollisions : public Collisions {
         instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
       }
       CollisionStage(search);
-      GlobalVariables().Set(InternVariableName("trace"), 0,
-                            RValue(GlobalString("trace") + "| "));
+      GlobalVariables().Set(InternVariableName("trace"), 0, RValue(GlobalString("trace") + "| "));
     }
     Outcome outcome{GlobalString("trace"), {}};
     for (int i = 0; i < room->InstanceCount(); ++i) {
       CInstance *instance = room->InstanceAt(i);
-      outcome.Instances.emplace_back(instance->id, instance->x, instance->y,
-                                     instance->Destroyed);
+      outcome.Instances.emplace_back(instance->id, instance->x, instance->y, instance->Destroyed);
     }
     return outcome;
   }

@@ -231,7 +231,35 @@ bool DDSurface::OpaqueRuns() {
   }
   rowRuns_[size_t(height_)] = uint32_t(runs_.size());
   runsUsable_ = true;
+  for (RectSpans &slot : rectSpans_) {
+    slot.Width = slot.Height = -1;
+    slot.Spans.clear();
+  }
   return true;
+}
+
+DDSurface::RectSpans &DDSurface::SpansOf(int32_t left, int32_t top, int32_t width, int32_t height) {
+  uint32_t hash = uint32_t(left) * 0x9E3779B1u ^ uint32_t(top) * 0x85EBCA77u ^
+                  uint32_t(width) * 0xC2B2AE3Du ^ uint32_t(height) * 0x27D4EB2Fu;
+  RectSpans &slot = rectSpans_[(hash >> 16) % SpanSlots];
+  if (slot.Left == left && slot.Top == top && slot.Width == width && slot.Height == height)
+    return slot;
+  slot.Left = left;
+  slot.Top = top;
+  slot.Width = width;
+  slot.Height = height;
+  slot.Spans.clear();
+  const int32_t right = left + width;
+  for (int32_t j = 0; j < height; ++j) {
+    const Run *run = runs_.data() + rowRuns_[size_t(top + j)];
+    const Run *end = runs_.data() + rowRuns_[size_t(top + j) + 1];
+    while (run != end && run->End <= left) ++run;
+    for (; run != end && run->Start < right; ++run) {
+      int32_t a = std::max(run->Start, left), b = std::min(run->End, right);
+      slot.Spans.push_back({j, a - left, b - a});
+    }
+  }
+  return slot;
 }
 
 // The rectangles lie inside both surfaces, and the source is in its source form (with its
@@ -254,20 +282,15 @@ void DDSurface::CopyUnscaled(int32_t x, int32_t y, int32_t left, int32_t top, in
                   size_t(width) * 4);
     return;
   }
-  // Held in locals: the copies could alias the vectors' fields as far as the compiler knows.
-  const Run *runs = source.runs_.data();
-  const uint32_t *rowRuns = source.rowRuns_.data() + top;
-  const int32_t right = left + width;
-  for (int32_t j = 0; j < height; ++j) {
-    const Run *run = runs + rowRuns[j], *end = runs + rowRuns[j + 1];
-    // A row of a strip holds a few runs per image: a walk finds the first one soonest.
-    while (run != end && run->End <= left) ++run;
-    uchar *toRow = to + j * toStride - qsizetype(left) * 4;
-    const uchar *fromRow = start + j * fromStride;
-    for (; run != end && run->Start < right; ++run) {
-      int32_t a = std::max(run->Start, left), b = std::min(run->End, right);
-      std::memcpy(toRow + qsizetype(a) * 4, fromRow + qsizetype(a) * 4, size_t(b - a) * 4);
-    }
+  RectSpans &slot = source.SpansOf(left, top, width, height);
+  const uchar *corner = start + qsizetype(left) * 4;
+  for (const Span &span : slot.Spans)
+    std::memcpy(to + span.Row * toStride + qsizetype(span.Column) * 4,
+                corner + span.Row * fromStride + qsizetype(span.Column) * 4,
+                size_t(span.Length) * 4);
+  if (slot.Spans.size() > MaxKeptSpans) {
+    slot.Width = slot.Height = -1;
+    slot.Spans = {};
   }
 }
 

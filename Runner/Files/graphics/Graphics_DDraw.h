@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,8 +83,8 @@ class DDSurface {
   // The runs of the source form, made when needed; false when they are too fragmented to
   // be worth keeping.
   bool OpaqueRuns();
-  void CopyUnscaled(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width,
-                    int32_t height, DDSurface &source);
+  void CopyUnscaled(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height,
+                    DDSurface &source);
 
   int32_t width_ = 0, height_ = 0;
   bool transparent_ = false;
@@ -103,4 +104,22 @@ class DDSurface {
   std::vector<uint32_t> rowRuns_;
   bool runsKnown_ = false;
   bool runsUsable_ = false;
+  // The runs inside one rectangle of the source form, cut to it, as (row, column, length)
+  // from its top-left corner. Frames copy the same few rectangles (the images of a strip)
+  // thousands of times, and a list made once spares every copy the search for the runs of
+  // each row. A few lists are kept, each in the slot its rectangle hashes to; they go with
+  // the runs.
+  struct Span {
+    int32_t Row, Column, Length;
+  };
+  struct RectSpans {
+    int32_t Left = 0, Top = 0, Width = -1, Height = -1;
+    std::vector<Span> Spans;
+  };
+  static constexpr size_t SpanSlots = 16;
+  // Longer lists (of large, fragmented rectangles) are used once and dropped, so that the
+  // slots never weigh more than a fraction of a megabyte.
+  static constexpr size_t MaxKeptSpans = 4096;
+  std::array<RectSpans, SpanSlots> rectSpans_;
+  RectSpans &SpansOf(int32_t left, int32_t top, int32_t width, int32_t height);
 };

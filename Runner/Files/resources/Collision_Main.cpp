@@ -1,10 +1,30 @@
 #include "resources/Collision_Main.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Platform.h"
 
 namespace {
+
+CMask SolidPixels(const Bitmap24 &image, int32_t width, int32_t height) {
+  CMask mask;
+  mask.Width = width;
+  mask.Height = height;
+  mask.RowWords = (width + 63) / 64 + 1;
+  mask.Bits.assign(size_t(mask.RowWords) * size_t(height), 0);
+  if (width <= 0 || height <= 0) return mask;
+  const uint8_t *transparent = image.Row(height - 1);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t *pixel = image.Row(y);
+    uint64_t *row = mask.Bits.data() + size_t(y) * size_t(mask.RowWords);
+    for (int x = 0; x < width; ++x, pixel += 3)
+      if (pixel[0] != transparent[0] || pixel[1] != transparent[1] || pixel[2] != transparent[2])
+        row[x >> 6] |= uint64_t(1) << (x & 63);
+  }
+  return mask;
+}
 
 // Masks of every image, or false when an image is not a 24-bit picture of the sprite's
 // size (a smaller one would be read beyond its rows).
@@ -14,25 +34,23 @@ bool BuildMasks(const CSprite &sprite, CImageMask &entry) {
     if (!image || image->BitDepth != 24 || image->Width != entry.Width ||
         image->Height != entry.Height)
       return false;
-    CMask mask;
-    mask.Width = entry.Width;
-    mask.Height = entry.Height;
-    mask.Bits.assign(size_t(mask.Width) * size_t(mask.Height), 0);
-    if (mask.Bits.empty()) {
-      entry.Masks.push_back(std::move(mask));
-      continue;
-    }
-    const uint8_t *transparent = image->Row(image->Height - 1);
-    for (int y = 0; y < mask.Height; ++y) {
-      const uint8_t *pixel = image->Row(y);
-      for (int x = 0; x < mask.Width; ++x, pixel += 3)
-        mask.Bits[size_t(x) * size_t(mask.Height) + size_t(y)] =
-            pixel[0] != transparent[0] || pixel[1] != transparent[1] || pixel[2] != transparent[2];
-    }
-    entry.Masks.push_back(std::move(mask));
+    entry.Masks.push_back(SolidPixels(*image, entry.Width, entry.Height));
   }
   return true;
 }
+
+// Where a column lies in the rows of a mask: its word and its bit.
+struct RowWindow {
+  int64_t Word;
+  unsigned Shift;
+  explicit RowWindow(int64_t column) : Word(column >> 6), Shift(unsigned(column & 63)) {}
+  // The 64 columns from the window's column on, `chunk` words further along the row.
+  uint64_t Bits(const uint64_t *row, int64_t chunk) const {
+    const uint64_t *word = row + Word + chunk;
+    // Two shifts, because one by 64 would be undefined where the window starts on a word.
+    return word[0] >> Shift | (word[1] << 1) << (63 - Shift);
+  }
+};
 
 }  // namespace
 
@@ -56,9 +74,54 @@ void CCollisionMasks::Build(const CSpriteList &sprites) {
 }
 
 bool CCollisionMasks::MaskPoint(int sprite, int image, double x, double y) const {
-  const CImageMask *entry = Entry(sprite);
-  if (!entry || !entry->Valid || image < 0 || image >= int(entry->Masks.size())) return true;
+  const CMask *mask = ImageMask(sprite, image);
+  if (!mask) return true;
   // Written so that NaN falls outside as well.
-  if (!(x >= 0 && x < entry->Width && y >= 0 && y < entry->Height)) return false;
-  return entry->Masks[size_t(image)].At(int(std::floor(x)), int(std::floor(y)));
+  if (!(x >= 0 && x < mask->Width && y >= 0 && y < mask->Height)) return false;
+  return mask->At(int(std::floor(x)), int(std::floor(y)));
+}
+
+bool MasksMeet(const MaskPlacement &a, const MaskPlacement &b, MaskArea area) {
+  // Outside its mask a partner has no solid pixel.
+  auto clip = [&area](const MaskPlacement &placed) {
+    if (!placed.Mask) return;
+    area.Left = std::max(area.Left, placed.X);
+    area.Top = std::max(area.Top, placed.Y);
+    area.Right = std::min(area.Right, placed.X + placed.Mask->Width - 1);
+    area.Bottom = std::min(area.Bottom, placed.Y + placed.Mask->Height - 1);
+  };
+  clip(a);
+  clip(b);
+  if (area.Left > area.Right || area.Top > area.Bottom) return false;
+  const MaskPlacement &first = a.Mask ? a : b, &second = a.Mask ? b : a;
+  if (!first.Mask) return true;
+  const int64_t chunks = (area.Right - area.Left) / 64 + 1;
+  // The last chunk of a row keeps only the columns inside the area.
+  const int64_t lastColumns = (area.Right - area.Left) % 64 + 1;
+  const uint64_t lastChunk = lastColumns == 64 ? ~uint64_t(0) : (uint64_t(1) << lastColumns) - 1;
+  const RowWindow firstWindow(area.Left - first.X), secondWindow(area.Left - second.X);
+  const uint64_t *firstRow = first.Mask->Row(int(area.Top - first.Y));
+  const size_t firstStep = size_t(first.Mask->RowWords);
+  const int64_t rows = area.Bottom - area.Top + 1;
+  if (!second.Mask) {
+    // Solid everywhere, the partner takes every column of the area.
+    for (int64_t y = 0; y < rows; ++y, firstRow += firstStep)
+      for (int64_t chunk = 0; chunk < chunks; ++chunk)
+        if (firstWindow.Bits(firstRow, chunk) & (chunk == chunks - 1 ? lastChunk : ~uint64_t(0)))
+          return true;
+    return false;
+  }
+  const uint64_t *secondRow = second.Mask->Row(int(area.Top - second.Y));
+  const size_t secondStep = size_t(second.Mask->RowWords);
+  if (chunks == 1) {  // the common case of sprites, written out for speed
+    for (int64_t y = 0; y < rows; ++y, firstRow += firstStep, secondRow += secondStep)
+      if (firstWindow.Bits(firstRow, 0) & secondWindow.Bits(secondRow, 0) & lastChunk) return true;
+    return false;
+  }
+  for (int64_t y = 0; y < rows; ++y, firstRow += firstStep, secondRow += secondStep)
+    for (int64_t chunk = 0; chunk < chunks; ++chunk)
+      if (firstWindow.Bits(firstRow, chunk) & secondWindow.Bits(secondRow, chunk) &
+          (chunk == chunks - 1 ? lastChunk : ~uint64_t(0)))
+        return true;
+  return false;
 }

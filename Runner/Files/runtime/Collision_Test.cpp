@@ -115,6 +115,29 @@ class BoxWatch {
   BoxWatch &operator=(const BoxWatch &) = delete;
 };
 
+// Which objects an object's instances have collision events with (FindEvent), worked out
+// once per object in a stage instead of once per instance: events never change while a
+// game runs, and an instance that changes its object in an event looks up its new row.
+class CollisionPartners {
+ public:
+  explicit CollisionPartners(const CObjectList &objects) : objects_(objects) {}
+  bool Has(int object, int partner) {
+    if (object < 0 || object >= objects_.Count()) return false;
+    if (rows_.size() <= size_t(object)) rows_.resize(size_t(object) + 1);
+    std::vector<bool> &row = rows_[size_t(object)];
+    if (row.empty()) {
+      row.assign(size_t(objects_.Count()), false);
+      for (int j = 0; j < objects_.Count(); ++j)
+        row[size_t(j)] = FindEvent(objects_, object, ev_collision, j).Event != nullptr;
+    }
+    return row[size_t(partner)];
+  }
+
+ private:
+  const CObjectList &objects_;
+  std::vector<std::vector<bool>> rows_;
+};
+
 }  // namespace
 
 void CollisionStage(PairSearch search) {
@@ -126,12 +149,13 @@ void CollisionStage(PairSearch search) {
   BoxWatch watch(changed);
   std::vector<std::unique_ptr<CCollisionGrid>> grids(size_t(std::max(objectCount, 0)));
   std::vector<int> candidates;
+  CollisionPartners partnersOf(objects);
   const uint32_t lists = room->ListsVersion();
   for (int i = 0, count = room->InstanceCount(); i < count; ++i) {
     CInstance *self = room->InstanceAt(i);
     if (self->Destroyed || !self->HasEvent[ev_collision]) continue;
     for (int object = 0; object < objectCount; ++object) {
-      if (!FindEvent(objects, self->object_index, ev_collision, object).Event) continue;
+      if (!partnersOf.Has(self->object_index, object)) continue;
       int partners = room->ObjectInstanceCount(object);
       // Positions in the lists hold only while the lists are appended to; otherwise, and for
       // short lists, every partner is tested.
@@ -147,12 +171,15 @@ void CollisionStage(PairSearch search) {
         int k = candidates[c];
         CInstance *other = room->ObjectInstanceAt(object, k);
         if (!self->Overlaps(*other)) continue;
+        size_t boxesChanged = changed.size();
         Collide(*self, *other);
         if (room->ListsVersion() != lists) {
           CollideWithAll(*room, *self, object, k + 1, partners);
           break;
         }
-        // The events may have moved anything: the rest of the walk asks the grid again.
+        // The events may have moved anything: then the rest of the walk asks the grid again.
+        // While no box changed, the rest of the list is what the grid would answer.
+        if (changed.size() == boxesChanged) continue;
         grid->Candidates(*self, k, partners, candidates);
         c = size_t(-1);
       }

@@ -24,12 +24,14 @@ namespace {
 // set a negative image) counts from the end, as the modulo of a whole cycle would.
 int TestImage(const CInstance &instance, int imageCount) {
   double chosen = instance.image_single >= 0 ? instance.image_single : instance.image_index;
-  int32_t image = RealToInt(chosen) % imageCount;
+  int32_t image = RealToInt(chosen);
+  if (image >= 0 && image < imageCount) return image;  // most often, and with no division
+  image %= imageCount;
   return image < 0 ? image + imageCount : image;
 }
 
-const CSprite *CollisionSpriteOf(const CInstance &instance) {
-  const CSprite *sprite = CurrentGame().Sprites.Get(instance.CollisionSprite());
+const CSprite *CollisionSpriteOf(const CInstance &instance, const CGameData &game = CurrentGame()) {
+  const CSprite *sprite = game.Sprites.Get(instance.CollisionSprite());
   return sprite && sprite->ImageCount > 0 ? sprite : nullptr;
 }
 
@@ -65,7 +67,9 @@ void AddPixelBorders(std::vector<int64_t> &out, int64_t first, int64_t last, dou
   for (int border = 0; border <= size; ++border) add(at + (double(border) - origin) * scale);
 }
 
-bool PrecisePairTest(const CInstance &a, const CInstance &b) {
+}  // namespace
+
+bool PrecisePairTestAtPoints(const CInstance &a, const CInstance &b) {
   const CSprite *sa = CollisionSpriteOf(a);
   const CSprite *sb = CollisionSpriteOf(b);
   if (!sa || !sb) return false;
@@ -73,6 +77,9 @@ bool PrecisePairTest(const CInstance &a, const CInstance &b) {
   int ia = TestImage(a, sa->ImageCount), ib = TestImage(b, sb->ImageCount);
   int64_t left = std::max(a.bbox_left, b.bbox_left), right = std::min(a.bbox_right, b.bbox_right);
   int64_t top = std::max(a.bbox_top, b.bbox_top), bottom = std::min(a.bbox_bottom, b.bbox_bottom);
+  // A box turned inside out by a negative scale passes the box test without a pixel in
+  // common with the other: there is no column or no row to test.
+  if (left > right || top > bottom) return false;
   double ax = RoundHalfEven(a.x), ay = RoundHalfEven(a.y);
   double bx = RoundHalfEven(b.x), by = RoundHalfEven(b.y);
   const CImageMask *ma = masks.Entry(a.CollisionSprite()), *mb = masks.Entry(b.CollisionSprite());
@@ -97,6 +104,41 @@ bool PrecisePairTest(const CInstance &a, const CInstance &b) {
     }
   }
   return false;
+}
+
+namespace {
+
+// Where the test image's top-left corner stands in whole room pixels, for an image that is
+// drawn unscaled: there every room column is one image column, and the pair test can compare
+// rows of bits. Positions so far out that they might not be whole in reals are left to the
+// exact method too.
+bool ImageCorner(const CInstance &instance, const CSprite &sprite, const CMask *mask,
+                 MaskPlacement &placed) {
+  placed.Mask = mask;
+  placed.X = placed.Y = 0;
+  if (!mask) return true;                  // solid everywhere: only the common box counts
+  constexpr double Far = 1099511627776.0;  // 2^40
+  double x = RoundHalfEven(instance.x), y = RoundHalfEven(instance.y);
+  if (instance.image_scale != 1 || !(std::fabs(x) < Far && std::fabs(y) < Far)) return false;
+  placed.X = int64_t(x) - sprite.XOrigin;
+  placed.Y = int64_t(y) - sprite.YOrigin;
+  return true;
+}
+
+bool PrecisePairTest(const CInstance &a, const CInstance &b) {
+  const CGameData &game = CurrentGame();
+  const CSprite *sa = CollisionSpriteOf(a, game);
+  const CSprite *sb = CollisionSpriteOf(b, game);
+  if (!sa || !sb) return false;
+  const CCollisionMasks &masks = game.Masks;
+  MaskPlacement pa, pb;
+  if (!ImageCorner(a, *sa, masks.ImageMask(a.CollisionSprite(), TestImage(a, sa->ImageCount)),
+                   pa) ||
+      !ImageCorner(b, *sb, masks.ImageMask(b.CollisionSprite(), TestImage(b, sb->ImageCount)), pb))
+    return PrecisePairTestAtPoints(a, b);
+  return MasksMeet(pa, pb,
+                   {std::max(a.bbox_left, b.bbox_left), std::max(a.bbox_top, b.bbox_top),
+                    std::min(a.bbox_right, b.bbox_right), std::min(a.bbox_bottom, b.bbox_bottom)});
 }
 
 }  // namespace
@@ -192,8 +234,7 @@ void CInstance::SetSpeed(double value) {
   SpeedsFromDirection();
 }
 
-void CInstance::SetMotionAsStored(double newDirection, double newSpeed, double newH,
-                                  double newV) {
+void CInstance::SetMotionAsStored(double newDirection, double newSpeed, double newH, double newV) {
   direction_ = newDirection;
   speed_ = newSpeed;
   hspeed = newH;

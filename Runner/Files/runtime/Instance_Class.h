@@ -93,6 +93,11 @@ class CInstance : public CScriptInstance {
 // instances moved under it while events ran.
 void WatchBoundingBoxes(std::vector<CInstance *> *changed);
 
+// The pixel test of two instances whose boxes overlap, at least one of them precise, asked
+// point by point: exact at every scale, and what the row-wise test of unscaled instances
+// must answer.
+bool PrecisePairTestAtPoints(const CInstance &a, const CInstance &b);
+
 // The language hands the game its own instances back: every instance it knows is one.
 inline CInstance *AsInstance(CScriptInstance *instance) {
   return static_cast<CInstance *>(instance);
