@@ -61,6 +61,10 @@ void CDebugger::Stop() {
   if (RunState().Running) ::Stop();
 }
 
+void CDebugger::Closed() {
+  if (RunState().Paused) Stop();
+}
+
 void CDebugger::Add(const std::string &expression) {
   if (expression.empty()) return;
   Expressions.push_back(expression);

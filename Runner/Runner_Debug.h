@@ -29,6 +29,9 @@ class CDebugger {
   void Pause();
   void Step();
   void Stop();
+  // The window was closed by its close box. A paused game would have nothing left to
+  // resume it, so it stops; a running game plays on without the window.
+  void Closed();
 
   // A non-empty text becomes a new last expression.
   void Add(const std::string &expression);

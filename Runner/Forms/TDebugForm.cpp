@@ -1,5 +1,6 @@
 #include "Forms/TDebugForm.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QPainter>
@@ -161,4 +162,9 @@ void TDebugForm::ChangeExpression() {
   if (AskExpression(last ? std::string() : Debugger.Expressions[size_t(row)], answer))
     Debugger.Change(row, answer);
   Show();
+}
+
+void TDebugForm::closeEvent(QCloseEvent *event) {
+  QWidget::closeEvent(event);
+  Debugger.Closed();
 }

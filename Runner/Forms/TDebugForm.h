@@ -39,6 +39,9 @@ class TDebugForm : public QWidget {
   // After a step, when shown: the debugger's texts into the labels and the grid.
   void Refresh();
 
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+
  private:
   void Show();  // the debugger's state into the widgets
   void AddExpression();

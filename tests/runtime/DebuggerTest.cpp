@@ -85,6 +85,28 @@ TEST_F(Debugging, EscapeOrTheCloseBoxWhilePausedEndsTheGame) {
   }
 }
 
+// Closing the debug window leaves a running game playing, but stops a paused one, which
+// nothing could resume any more.
+TEST_F(Debugging, ClosingTheWindowStopsOnlyAPausedGame) {
+  int closes = 0;
+  SetStepObserver([this, &closes] {
+    if (Global("n") == 2) {
+      debugger.Closed();
+      ++closes;
+      EXPECT_TRUE(GameRunning());
+    }
+    if (Global("n") == 4) debugger.Pause();
+  });
+  SetGameRunning(false);
+  ::Run();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(RunState().Paused);
+  debugger.Closed();
+  EXPECT_FALSE(GameRunning());
+  EXPECT_EQ(Global("ended"), 1);
+  EXPECT_EQ(Global("n"), 4);
+}
+
 TEST_F(Debugging, ContinueDuringAStepAndStepWhileRunningDoNothing) {
   int nested = 0;
   SetStepObserver([this, &nested] {
