@@ -164,9 +164,10 @@ void TRunnerForm::FollowPointer() {
   if (input_ && gameMode_) input_->PointerAt(PointerPixel());
 }
 
+// Asked of the window system itself: where Qt believes the window is can lag behind a
+// window manager that moves it back after full screen.
 QPoint TRunnerForm::PointerPixel() const {
-  if (PixelRatio() != 1)
-    if (std::optional<QPoint> pixel = PointerPixelIn(windowHandle())) return *pixel;
+  if (std::optional<QPoint> pixel = PointerPixelIn(windowHandle())) return *pixel;
   return (QPointF(mapFromGlobal(QCursor::pos())) * PixelRatio()).toPoint();
 }
 
@@ -278,6 +279,9 @@ void TRunnerForm::PresentFrame(const QImage &frame, const QRect &target) {
   }
   if (!fullScreen_ && isVisible() && frameGeometry().size() != size())
     frameMargins_ = frameGeometry().size() - size();
+  // Not every move of the window reaches Qt as an event (a window manager settling it after
+  // full screen): the pointer is looked at again with every frame, not only when it moves.
+  FollowPointer();
   repaint();
 }
 

@@ -535,17 +535,16 @@ def case_mouse_follows(desktop, out_dir):
             faults.append(f"the moved mouse is not seen: {caption()!r}")
         # Full screen shows the room unscaled in the middle of the screen.
         origin_x, origin_y = (SCREEN_W - 300) // 2, (SCREEN_H - 150) // 2
-        for stage, expected in (("full screen", (x - origin_x, y - origin_y)), ("window", None)):
+        def window_wants():
+            # Back in a window, the window manager may still be moving it: what the game
+            # must see follows wherever the window is now.
+            left, top, width, height = desktop.geometry(player.window) or (0, 0, 0, 0)
+            return "mouse %d %d" % (x - left, y - top) if (width, height) == (300, 150) else None
+        for stage, wants in (("full screen", lambda: "mouse %d %d" % (x - origin_x, y - origin_y)),
+                             ("window", window_wants)):
             desktop.key("F4")
-            if expected is None:  # back in a window, centred again
-                poll(lambda: (desktop.geometry(player.window) or (0, 0, 0, 0))[2:] == (300, 150),
-                     5)
-                time.sleep(0.5)
-                left, top, _, _ = desktop.geometry(player.window)
-                expected = (x - left, y - top)
-            want = "mouse %d %d" % expected
-            if not poll(lambda: caption() == want, 10):
-                faults.append(f"in {stage} the caption is {caption()!r}, not {want!r}")
+            if not poll(lambda: caption() == wants(), 10):
+                faults.append(f"in {stage} the caption is {caption()!r}, not {wants()!r}")
         return faults
 
     return game, check
