@@ -1,16 +1,18 @@
 -- The four programs of bench/language.cpp in Lua, to measure the interpreter against on the
--- same machine in the same run. Each exists twice: with local variables, and with every
--- variable a field of a table, as the game's variables are fields of an instance.
--- Usage: lua5.4 programs.lua RUNS; prints one line per program and variant:
--- "NAME VARIANT MILLISECONDS" (the median CPU time of the runs).
+-- same machine in the same run. Each exists twice: as a Lua programmer writes it (local
+-- variables, a numeric `for` wherever the game code counts), and with every variable a field
+-- of a table, as the game's variables are fields of an instance.
+-- Runs under Lua 5.4 and under LuaJIT (whose interpreter alone is measured with -joff), so it
+-- keeps to what both understand: no integer division, no 5.4-only library functions.
+-- Usage: lua5.4 programs.lua RUNS  or  luajit -joff programs.lua RUNS; prints one line per
+-- program and variant: "NAME VARIANT MILLISECONDS" (the median CPU time of the runs).
 
 local programs = {}
 
 programs.ForLoopSum = {
   locals = function()
     local s = 0
-    local i = 0
-    while i < 10000000 do s = s + i; i = i + 1 end
+    for i = 0, 10000000 - 1 do s = s + i end
     return s
   end,
   fields = function()
@@ -41,8 +43,7 @@ programs.RecursiveFib = {
 programs.StringAppend = {
   locals = function()
     local s = ''
-    local i = 0
-    while i < 20000 do s = s .. 'a'; i = i + 1 end
+    for _ = 1, 20000 do s = s .. 'a' end
     return #s
   end,
   fields = function()
@@ -60,10 +61,9 @@ programs.ArrayFillAndSum = {
     local s = 0
     local a = {}
     for _ = 1, 100 do
-      local i = 0
-      while i < 32000 do a[i] = i; i = i + 1 end
-      i = 0
-      while i < 32000 do s = s + a[i]; i = i + 1 end
+      -- The game's array starts at index 0, so this one does too.
+      for i = 0, 32000 - 1 do a[i] = i end
+      for i = 0, 32000 - 1 do s = s + a[i] end
     end
     return s
   end,
@@ -97,6 +97,6 @@ for _, name in ipairs({ 'ForLoopSum', 'RecursiveFib', 'StringAppend', 'ArrayFill
       times[#times + 1] = spent
     end
     table.sort(times)
-    print(string.format('%s %s %.3f', name, variant, times[(#times + 1) // 2] * 1000))
+    print(string.format('%s %s %.3f', name, variant, times[math.floor((#times + 1) / 2)] * 1000))
   end
 end

@@ -140,12 +140,12 @@ def accepts_clients(display_number):
         client.close()
 
 
-def launch_x_server(width, height):
+def launch_x_server(width, height, options=()):
     """An Xvfb on a free display, and its number; None when it did not come up."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-         "-nolisten", "tcp", "-retro"],
+         "-nolisten", "tcp", "-retro", *options],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -164,11 +164,11 @@ def launch_x_server(width, height):
     return None
 
 
-def start_x_server(width=SCREEN_W, height=SCREEN_H):
+def start_x_server(width=SCREEN_W, height=SCREEN_H, options=()):
     # A server that names a display and then takes no client (another server on the same
     # machine took the display) is the machine's fault, not the player's: try again.
     for _ in range(3):
-        started = launch_x_server(width, height)
+        started = launch_x_server(width, height, options)
         if started:
             server, number = started
             return server, ":" + number
