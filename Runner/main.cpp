@@ -68,6 +68,50 @@ void ZoomKey(QtGameWindow &window, IStore &store, int32_t gameId, int step) {
   ApplyPlayerView();
 }
 
+// The player's speakers, opened when the game first uses a sound (its sounds are prepared
+// with the game, so a game with sounds opens them before its first frame): opening the
+// system's output takes a good part of a start, which a game without sound never needs.
+// Without a device the game plays silent, yet still learns how long its sounds play.
+class SpeakersWhenUsed : public ISoundDevice {
+ public:
+  explicit SpeakersWhenUsed(HeadlessSound &silence) : silence_(silence) {}
+
+  void Play(int32_t index, const CSound &sound, bool loop) override {
+    Device().Play(index, sound, loop);
+  }
+  void Stop(int32_t index, const CSound &sound) override { Device().Stop(index, sound); }
+  bool IsPlaying(int32_t index, const CSound &sound) override {
+    return Device().IsPlaying(index, sound);
+  }
+  void SetVolume(int32_t index, const CSound &sound, double value) override {
+    Device().SetVolume(index, sound, value);
+  }
+  void SetPan(int32_t index, const CSound &sound, double value) override {
+    Device().SetPan(index, sound, value);
+  }
+  void SetFrequency(int32_t index, const CSound &sound, double value) override {
+    Device().SetFrequency(index, sound, value);
+  }
+  void Discard(int32_t index) override { Device().Discard(index); }
+  void Restore(int32_t index, const CSound &sound) override { Device().Restore(index, sound); }
+  void ReleaseIdle(int32_t index, const CSound &sound) override {
+    Device().ReleaseIdle(index, sound);
+  }
+
+ private:
+  ISoundDevice &Device() {
+    if (device_) return *device_;
+    speakers_ = OpenALSound::OpenDefault();
+    if (!speakers_) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");
+    device_ = speakers_ ? static_cast<ISoundDevice *>(speakers_.get()) : &silence_;
+    return *device_;
+  }
+
+  HeadlessSound &silence_;
+  std::unique_ptr<OpenALSound> speakers_;
+  ISoundDevice *device_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -107,12 +151,10 @@ int main(int argc, char **argv) {
   // A pad plays the keys the player chose for it, at every message point.
   input.UseGamepad(&gamepad, ReadGamepadMapping(*store));
   pump.Input = &input;
-  // Without a sound device the game plays silent, yet still learns how long its sounds play.
-  std::unique_ptr<OpenALSound> speakers = OpenALSound::OpenDefault();
-  if (!speakers) std::fprintf(stderr, "vantor: no sound device; the game plays without sound\n");
   HeadlessSound silence;
   silence.Clock = &clock;
   silence.MediaLength = MeasureMediaFile;
+  SpeakersWhenUsed speakers(silence);
   Platform platform;
   platform.Dialogs = &dialogs;
   platform.LoadingWindow = &runnerForm;
@@ -123,7 +165,7 @@ int main(int argc, char **argv) {
   platform.Joystick = &joystick;
   platform.Store = store.get();
   platform.Process = &process;
-  platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
+  platform.Sound = &speakers;
   // Options that must not touch the command line come through the environment; their
   // files are named from the folder the player was started in, whichever it plays in.
   auto fileFromEnvironment = [](const char *name) {

@@ -8,7 +8,9 @@
   on the screen of an Xvfb without a window manager, the median of several runs. The frame is
   the first room's entry drawing as `vnt play --frames` writes it; the screen is read from
   Xvfb's frame buffer file, so watching it costs the player no X requests. The player's
-  zoom is held at 1, so the window shows the picture pixel for pixel.
+  zoom is held at 1, so the window shows the picture pixel for pixel. The player's CPU time
+  until then (all its threads) is printed beside it: on a busy machine the wall time
+  measures the machine as much as the player.
 
 usage: bench/startup.py BUILD_DIR [RUNS]
 """
@@ -108,7 +110,17 @@ def empty_game_cpu(vnt, work, runs):
     return statistics.median(cpu_seconds(play) for _ in range(runs))
 
 
+def cpu_seconds_so_far(pid):
+    """The CPU time of all threads of a running process, from the scheduler's figures."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
+
+
 def first_frame_seconds(vnt, vantor, game, work, runs):
+    """The wall time to the first frame and the player's CPU time until then, medians."""
     frames = os.path.join(work, "frames")
     subprocess.run([vnt, "play", "--steps", "0", "--store", os.path.join(work, "frames.db"),
                     "--frames", frames, game], check=True, stdout=subprocess.DEVNULL)
@@ -123,7 +135,7 @@ def first_frame_seconds(vnt, vantor, game, work, runs):
     os.mkdir(runtime, 0o700)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", ALSOFT_DRIVERS="null",
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_RUNTIME_DIR=runtime)
-    times = []
+    times, cpu = [], []
     try:
         subprocess.run([vnt, "store", "zoom", "1"], env=env, check=True)
         for _ in range(runs + 1):
@@ -136,12 +148,14 @@ def first_frame_seconds(vnt, vantor, game, work, runs):
                         sys.exit("the player's first frame never showed")
                     time.sleep(0.002)
                 times.append(time.monotonic() - start)
+                cpu.append(cpu_seconds_so_far(player.pid))
             finally:
                 stop(player)
     finally:
         screen.close()
         stop(server)
-    return statistics.median(times[1:])  # the first run fills the file caches
+    # The first run fills the file caches.
+    return statistics.median(times[1:]), statistics.median(cpu[1:])
 
 
 def main():
@@ -157,9 +171,11 @@ def main():
         empty = empty_game_cpu(vnt, work, runs)
         print(f"{'vnt play of an empty game, CPU':<44}{empty * 1000:>8.1f} ms"
               f"   (goal <= {EMPTY_GAME_GOAL_MS} ms)", flush=True)
-        shown = first_frame_seconds(vnt, vantor, os.path.join(build, "game.vnt"), work, runs)
+        shown, cpu = first_frame_seconds(vnt, vantor, os.path.join(build, "game.vnt"), work,
+                                         runs)
         print(f"{'the player on the demo, to its first frame':<44}{shown * 1000:>8.1f} ms"
               f"   (goal <= {FIRST_FRAME_GOAL_MS} ms)")
+        print(f"{'  its CPU time until then':<44}{cpu * 1000:>8.1f} ms")
 
 
 if __name__ == "__main__":

@@ -67,7 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries' packages come from the programs' own links; what they open by name or
 # read as data is listed here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1, libfluidsynth3, timgm6mb-soundfont, \
+fonts-liberation2, fonts-dejavu-core, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils")
 include(CPack)

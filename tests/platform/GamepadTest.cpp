@@ -265,9 +265,14 @@ class VirtualPad {
 
 TEST(SdlGamepad, ReadsAPadThroughTheGameControllerLayerBesideTheJoystick) {
   SdlGamepad gamepad;
-  SKIP_WITH_A_REAL_PAD();
   SdlJoystick joystick;
+  // SDL starts with the first reading, not with the player: starting it looks through the
+  // machine's devices, which a game that reads no pad never needs.
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0u);
   GamepadState state;
+  gamepad.Read(state);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  SKIP_WITH_A_REAL_PAD();
   EXPECT_FALSE(gamepad.Read(state));
   {
     VirtualPad pad;
@@ -333,6 +338,8 @@ TEST(SdlGamepad, TheDpadMovesThePlatformersHeroAsTheArrowKeysDo) {
   {
     HeadlessPlatform platform;
     SdlGamepad gamepad;
+    GamepadState none;
+    gamepad.Read(none);  // starts SDL, as the player's first poll does
     SKIP_WITH_A_REAL_PAD();
     platform.Input.Gamepad = &gamepad;
     // As in the player, the pad is joystick 1 too.

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -47,7 +48,14 @@ int main(int argc, char **argv) {
   }
   for (const VntCommand &command : VntCommands()) {
     if (std::strcmp(argv[1], command.Name) != 0) continue;
-    return command.Run(CommandArguments(argv + 2, argv + argc));
+    int status = command.Run(CommandArguments(argv + 2, argv + argc));
+    // Destroying the application would make Qt read the whole font configuration (its
+    // font database asks for the configuration in order to free it), a third of a short
+    // run's time when the run drew no text; the process ends with the application still
+    // standing, as everything else of the run has been done and written.
+    std::fflush(nullptr);
+    runtime.reset();
+    std::exit(status);
   }
   std::fprintf(stderr, "vnt: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);

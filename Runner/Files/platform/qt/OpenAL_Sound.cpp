@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <system_error>
 
 #include "Sound/Sound_Class.h"
 #include "Sound/Sound_Main.h"
@@ -191,16 +192,38 @@ void OpenALSound::Tick() {
   }
 }
 
-OpenALSound::Player &OpenALSound::Ensure(int32_t index, const CSound &sound) {
+OpenALSound::Player &OpenALSound::Begin(int32_t index, const CSound &sound) {
   auto [it, made] = players_.try_emplace(index);
   if (made) Build(it->second, sound);
   return it->second;
 }
 
-void OpenALSound::BuildMedia(Player &player, const std::vector<uint8_t> &bytes) {
+OpenALSound::Player &OpenALSound::Ensure(int32_t index, const CSound &sound) {
+  return Settled(Begin(index, sound));
+}
+
+OpenALSound::Player &OpenALSound::Settled(Player &player) {
+  if (player.Decoding.valid()) AdoptMedia(player, player.Decoding.get());
+  return player;
+}
+
+void OpenALSound::BuildMedia(Player &player, std::vector<uint8_t> bytes) {
+  // Each decoding is bounded by what the ones asked before it left of the budget.
+  for (auto &entry : players_) Settled(entry.second);
   MediaLimits limits;
   limits.LargestBytes = std::min(limits.LargestBytes, MediaBudget - mediaBytes_);
-  DecodedMedia media = DecodeMedia(bytes, uint32_t(rate_), limits);
+  const uint32_t rate = uint32_t(rate_);
+  try {
+    player.Decoding = std::async(std::launch::async, [bytes, rate, limits] {
+      return DecodeMedia(bytes, rate, limits);
+    });
+  } catch (const std::system_error &) {
+    // No thread to spare: the decoding is done here and now.
+    AdoptMedia(player, DecodeMedia(bytes, rate, limits));
+  }
+}
+
+void OpenALSound::AdoptMedia(Player &player, const DecodedMedia &media) {
   if (media.Frames.empty()) return;
   player.MediaBytes = DecodedBytes(media);
   mediaBytes_ += player.MediaBytes;
@@ -220,9 +243,9 @@ void OpenALSound::BuildMedia(Player &player, const std::vector<uint8_t> &bytes) 
 }
 
 void OpenALSound::Build(Player &player, const CSound &sound) {
-  const std::vector<uint8_t> bytes = SoundBytes(sound);
+  std::vector<uint8_t> bytes = SoundBytes(sound);
   if (!IsWave(sound)) {
-    BuildMedia(player, bytes);
+    BuildMedia(player, std::move(bytes));
     return;
   }
   WaveFile wave = ReadWave(bytes.data(), bytes.size());
@@ -251,6 +274,8 @@ void OpenALSound::Build(Player &player, const CSound &sound) {
 }
 
 void OpenALSound::Free(Player &player) {
+  if (player.Decoding.valid()) player.Decoding.wait();
+  player.Decoding = {};
   Use();
   for (Copy &copy : player.Copies) {
     alSourceStopv(2, copy.Sources);
@@ -319,7 +344,7 @@ void OpenALSound::Play(int32_t index, const CSound &sound, bool loop) {
 
 void OpenALSound::Stop(int32_t index, const CSound &) {
   auto it = players_.find(index);
-  if (it == players_.end() || !it->second.Usable) return;
+  if (it == players_.end() || !Settled(it->second).Usable) return;
   Use();
   // The loop timer keeps running: its next tick plays the media again.
   if (it->second.Media) alSourceStop(it->second.MediaSource);
@@ -328,7 +353,7 @@ void OpenALSound::Stop(int32_t index, const CSound &) {
 
 bool OpenALSound::IsPlaying(int32_t index, const CSound &) {
   auto it = players_.find(index);
-  if (it == players_.end() || !it->second.Usable) return false;
+  if (it == players_.end() || !Settled(it->second).Usable) return false;
   Use();
   return Playing(it->second);
 }
@@ -366,7 +391,7 @@ void OpenALSound::Discard(int32_t index) {
 }
 
 void OpenALSound::Restore(int32_t index, const CSound &sound) {
-  Ensure(index, sound);
+  Begin(index, sound);
 }
 
 void OpenALSound::ReleaseIdle(int32_t index, const CSound &sound) {

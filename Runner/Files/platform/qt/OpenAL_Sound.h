@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,11 +20,13 @@ class QTimer;
 // and hertz, and reach only sounds made with effects. Waves that cannot be read play silent.
 //
 // Every other sound is media: decoded whole (MIDI rendered with the General MIDI sound
-// font) and played by one source. A looping play arms a loop timer of the media's length
-// that rewinds and plays it on each tick, so a stop does not end the loop: the next tick
-// starts the music again. The timer runs on the device's clock: the frames mixed for a
-// loopback device (ticks fall on exact frames), else the wall clock, polled on the
-// user-interface thread.
+// font) and played by one source. Decoding runs on a worker thread while the game goes on
+// preparing (a song takes a good part of a start to render); the sound waits for it when
+// the game first does anything with it. One decoding runs at a time, in the order asked. A looping
+// play arms a loop timer of the media's length that rewinds and plays it on each tick, so a stop
+// does not end the loop: the next tick starts the music again. The timer runs on the device's
+// clock: the frames mixed for a loopback device (ticks fall on exact frames), else the wall clock,
+// polled on the user-interface thread.
 class OpenALSound : public ISoundDevice {
  public:
   // The system's default output; null when none opens.
@@ -76,13 +79,18 @@ class OpenALSound : public ISoundDevice {
     int64_t LengthMs = 0;
     bool TimerOn = false;
     double NextTickMs = 0;
+    std::future<DecodedMedia> Decoding;  // valid while the worker decodes the media
   };
 
   OpenALSound(ALCdevice *device, ALCcontext *context, bool loopback);
   void Use() const;
+  // The sound's player, built when it has none; Ensure also waits for its media.
+  Player &Begin(int32_t index, const CSound &sound);
   Player &Ensure(int32_t index, const CSound &sound);
+  Player &Settled(Player &player);
   void Build(Player &player, const CSound &sound);
-  void BuildMedia(Player &player, const std::vector<uint8_t> &bytes);
+  void BuildMedia(Player &player, std::vector<uint8_t> bytes);
+  void AdoptMedia(Player &player, const DecodedMedia &media);
   double NowMs() const;
   void Free(Player &player);
   void ApplyLevels(const Player &player);

@@ -27,18 +27,14 @@ constexpr SDL_GameControllerButton ControlButtons[PadControlCount] = {
 
 }  // namespace
 
-SdlGamepad::SdlGamepad() {
-  ready_ = StartSdlSubsystem(SDL_INIT_GAMECONTROLLER);
-}
+SdlGamepad::SdlGamepad() : sdl_(SDL_INIT_GAMECONTROLLER) {}
 
 SdlGamepad::~SdlGamepad() {
-  if (!ready_) return;
   if (pad_) SDL_GameControllerClose(pad_);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool SdlGamepad::Read(GamepadState &state) {
-  if (!ready_) return false;
+  if (!sdl_.Ready()) return false;
   // Reads the devices now, which also notices pads plugged in or pulled out.
   SDL_GameControllerUpdate();
   if (pad_ && !SDL_GameControllerGetAttached(pad_)) {

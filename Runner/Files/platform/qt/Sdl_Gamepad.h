@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Input_Gamepad.h"
+#include "platform/qt/Sdl_Joystick.h"
 
 struct _SDL_GameController;
 
@@ -18,6 +19,6 @@ class SdlGamepad : public IGamepad {
   bool Read(GamepadState &state) override;
 
  private:
-  bool ready_ = false;
+  SdlSubsystem sdl_;
   _SDL_GameController *pad_ = nullptr;
 };

@@ -13,16 +13,23 @@ int AxisOf(SDL_Joystick *stick, int axis) {
 
 }  // namespace
 
-bool StartSdlSubsystem(uint32_t subsystem) {
+bool SdlSubsystem::Ready() {
+  if (tried_) return ready_;
+  tried_ = true;
   // A game reads its sticks while its window may be in the background.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // The joystick subsystem brings SDL's event queue along: it must not take over Ctrl+C
   // from the player, and nothing ever empties the queue, so joystick events stay out of it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(subsystem) != 0) return false;
+  if (SDL_InitSubSystem(subsystem_) != 0) return false;
   SDL_JoystickEventState(SDL_IGNORE);
-  if (subsystem & SDL_INIT_GAMECONTROLLER) SDL_GameControllerEventState(SDL_IGNORE);
+  if (subsystem_ & SDL_INIT_GAMECONTROLLER) SDL_GameControllerEventState(SDL_IGNORE);
+  ready_ = true;
   return true;
+}
+
+SdlSubsystem::~SdlSubsystem() {
+  if (ready_) SDL_QuitSubSystem(subsystem_);
 }
 
 int JoystickAxisValue(int16_t raw) {
@@ -32,19 +39,15 @@ int JoystickAxisValue(int16_t raw) {
   return 32767 + value * 32768 / 32767;
 }
 
-SdlJoystick::SdlJoystick() {
-  ready_ = StartSdlSubsystem(SDL_INIT_JOYSTICK);
-}
+SdlJoystick::SdlJoystick() : sdl_(SDL_INIT_JOYSTICK) {}
 
 SdlJoystick::~SdlJoystick() {
-  if (!ready_) return;
   for (SDL_Joystick *stick : open_)
     if (stick) SDL_JoystickClose(stick);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 bool SdlJoystick::Read(int joystick, JoystickState &state) {
-  if (!ready_ || joystick < 1 || joystick > 2) return false;
+  if (joystick < 1 || joystick > 2 || !sdl_.Ready()) return false;
   // Reads the devices now, which also notices sticks plugged in or pulled out.
   SDL_JoystickUpdate();
   int index = joystick - 1;
