@@ -129,7 +129,8 @@ int main(int argc, char **argv) {
 
   TRunnerForm runnerForm;
   // A window of the game's own, which the window manager keeps above it, in full screen too.
-  TDebugForm debugForm(&runnerForm);
+  // Only a game in debug mode shows it, so it is made for such a game alone.
+  std::unique_ptr<TDebugForm> debugForm;
   QtDialogs dialogs;
   dialogs.Owner = &runnerForm;
   QtMessagePump pump;
@@ -220,8 +221,9 @@ int main(int argc, char **argv) {
       // (the close button acts as Escape).
       runnerForm.ShowForGame(&input);
       if (game.DebugMode) {
-        debugForm.show();
-        SetStepObserver([&debugForm] { debugForm.Refresh(); });
+        debugForm = std::make_unique<TDebugForm>(&runnerForm);
+        debugForm->show();
+        SetStepObserver([form = debugForm.get()] { form->Refresh(); });
       }
       Run();
       // A paused game stays on the screen: the debug window goes on with it.
@@ -245,7 +247,7 @@ int main(int argc, char **argv) {
     gameOver();
     runnerForm.EndTimer.stop();
     runnerForm.hide();
-    debugForm.hide();
+    if (debugForm) debugForm->hide();
     QApplication::exit(exitStatus);
   });
 
