@@ -225,12 +225,19 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
   // New flags hide the window; a mere change of size keeps it on the screen.
   if (flags != gameFlags_) {
     hide();
+    bool onTopChanged = (flags ^ windowFlags()).testFlag(Qt::WindowStaysOnTopHint);
     setWindowFlags(flags);
     gameFlags_ = flags;
+    // Qt would build the native window anew as it shows, and show it once unpainted with
+    // no background at all; built anew now, it takes the black one below first.
+    if (onTopChanged) {
+      destroy(true, false);
+      create();
+    }
   }
   // The window system shows the area a window grows by before the game has painted it, and
   // a transition into a larger room keeps the game from painting for a while.
-  winId();  // a new style may have left the form without a native window until it shows
+  winId();  // a form that never showed has no native window yet
   ShowUnpaintedAreasBlack(windowHandle());
   if (!fullScreen && isVisible()) ResizeCentred(client);
   setFixedSize(client);

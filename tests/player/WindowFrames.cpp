@@ -5,7 +5,8 @@
 // since the start, the client area's top-left corner on the screen, and the left, top, width
 // and height on the screen of the part of it the picture shows. The server is
 // held while the area is found and read, so a picture and its place are of one moment, even
-// while a window manager moves or resizes the window.
+// while a window manager moves or resizes the window. DIR/watching appears once the first
+// picture is taken.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -143,6 +144,10 @@ int main(int argc, char **argv) {
     xcb_ungrab_server(connection);
     xcb_flush(connection);
     if (!taken) break;
+    if (pictures.empty()) {
+      // The caller may now start what it wants watched.
+      if (FILE *watching = std::fopen((dir + "/watching").c_str(), "w")) std::fclose(watching);
+    }
     if (pictures.empty() || !(pictures.back().second == picture))
       pictures.emplace_back(elapsed(), std::move(picture));
     // A breath for the others: a step of a transition lasts far longer.

@@ -19,7 +19,11 @@
   gives x2 and is kept for the game, a click lands on the room pixel under it, and full
   screen with the preference to fit shows it at x3 in the middle;
 - zoom_hidpi: the same screen with two pixels a point (QT_SCALE_FACTOR=2) gives the game the
-  same size in pixels.
+  same size in pixels;
+- transition_sizes: while transitions take the game to a larger room and back to a smaller
+  one, every picture the screen shows of the window (taken by window_frames, named by
+  WINDOW_FRAMES in the environment) is black or the rooms' pixels in their places: never the
+  desktop, the window manager's frame or a picture out of place.
 
 The cases before zoom hold the player's zoom at x1, so the window shows the game at the
 size the game asks for.
@@ -672,13 +676,14 @@ class RoomPicture:
 def pack_transition_game(desktop):
     objects, rooms, sprites = [], [], []
     for number, (name, size, background, blocks) in enumerate(TRANSITION_ROOMS):
-        # The first room moves on once the test is watching; the large one after a moment.
+        # The first room moves on once the test is watching, the large one a moment after it
+        # came, and the last one stays.
         if number == 0:
             events = {"step": {0: "if (file_exists('go') && !moving) { moving = true;"
                                   " alarm[0] = 1 }"},
                       "create": {0: "moving = false"}}
         elif number == 1:
-            events = {"create": {0: "alarm[0] = 20"}}
+            events = {"create": {0: "alarm[0] = 10"}}
         else:
             events = {}
         if number < len(TRANSITIONS):
@@ -738,12 +743,18 @@ def case_transition_sizes(desktop, out_dir):
             return ["the game window never showed"]
         frames = os.path.join(desktop.work, "frames")
         os.mkdir(frames)
-        grabber = subprocess.Popen([WINDOW_FRAMES, str(player.window), "20", "1.5", frames],
+        grabber = subprocess.Popen([WINDOW_FRAMES, str(player.window), "30", "3", frames],
                                    env=desktop.env)
-        time.sleep(0.3)  # it is watching before the game moves on
+        if not poll(lambda: os.path.exists(os.path.join(frames, "watching")), 10):
+            stop(grabber)
+            return ["window_frames never started watching"]
         open(os.path.join(desktop.work, "go"), "w").close()
-        if grabber.wait(timeout=40) != 0:
-            return [f"window_frames ended with status {grabber.returncode}"]
+        try:
+            if grabber.wait(timeout=45) != 0:
+                return [f"window_frames ended with status {grabber.returncode}"]
+        except subprocess.TimeoutExpired:
+            stop(grabber)
+            return ["window_frames did not end"]
         shutil.copy(os.path.join(frames, "frames.txt"),
                     os.path.join(out_dir, "transition_sizes_frames.txt"))
         with open(os.path.join(frames, "frames.txt")) as f:
@@ -759,8 +770,8 @@ def case_transition_sizes(desktop, out_dir):
                 write_png(png, frame.width, [frame.row(y, 0, frame.width)
                                              for y in range(frame.height)])
                 faults += [f"picture {name}: {fault}" for fault in found]
-        # The pictures seen went through both transitions to the last room, one moment
-        # after another, so none of the faults above can have gone unwatched.
+        # A watch that missed a transition finds no fault in it: the pictures must show each
+        # transition on its way, and end in the last room.
         for room_from, room_to in ((0, 1), (1, 2)):
             mixed = sum(1 for own in seen if {room_from, room_to} <= own)
             if mixed < 5:
