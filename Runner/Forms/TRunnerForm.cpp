@@ -259,7 +259,7 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
 void TRunnerForm::ResizeCentred(QSize client) {
   QSize frame = frameGeometry().size() - size();
   QPoint clientOffset = geometry().topLeft() - frameGeometry().topLeft();
-  // Limits that admit both sizes, so that only the geometry below moves the window.
+  // Limits that admit both sizes, so that neither limit resizes the window on its own.
   setMinimumSize(client.boundedTo(size()));
   setMaximumSize(client.expandedTo(size()));
   setGeometry(QRect(CentreIn(ScreenArea(), client + frame) + clientOffset, client));
