@@ -13,8 +13,10 @@ CMask SolidPixels(const Bitmap24 &image, int32_t width, int32_t height) {
   mask.Width = width;
   mask.Height = height;
   mask.RowWords = (width + 63) / 64 + 1;
-  mask.Bits.assign(size_t(mask.RowWords) * size_t(height), 0);
+  // A picture without pixels has no rows to test (its box is empty), so none are made: a
+  // sprite of no width may still claim 2^31 - 1 rows.
   if (width <= 0 || height <= 0) return mask;
+  mask.Bits.assign(size_t(mask.RowWords) * size_t(height), 0);
   const uint8_t *transparent = image.Row(height - 1);
   for (int y = 0; y < height; ++y) {
     const uint8_t *pixel = image.Row(y);
