@@ -12,7 +12,9 @@
 #include <cmath>
 
 #include "Forms/Form_Screen.h"
+#include "Runner_Splash.h"
 #include "Support_Math.h"
+#include "platform/qt/Qt_Background.h"
 #include "platform/qt/Qt_Input.h"
 #include "platform/qt/Qt_Pointer.h"
 #include "resources/Support_Image.h"
@@ -223,9 +225,21 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
   // New flags hide the window; a mere change of size keeps it on the screen.
   if (flags != gameFlags_) {
     hide();
+    bool onTopChanged = (flags ^ windowFlags()).testFlag(Qt::WindowStaysOnTopHint);
     setWindowFlags(flags);
     gameFlags_ = flags;
+    // Qt would build the native window anew as it shows, and show it once unpainted with
+    // no background at all; built anew now, it takes the black one below first.
+    if (onTopChanged) {
+      destroy(true, false);
+      create();
+    }
   }
+  // The window system shows the area a window grows by before the game has painted it, and
+  // a transition into a larger room keeps the game from painting for a while.
+  winId();  // a form that never showed has no native window yet
+  ShowUnpaintedAreasBlack(windowHandle());
+  if (!fullScreen && isVisible()) ResizeCentred(client);
   setFixedSize(client);
   fullScreen_ = fullScreen;
   // The client area covers the screen: a move would place the outer window, whose border
@@ -238,6 +252,17 @@ void TRunnerForm::LayOutForGame(bool fullScreen, int width, int height) {
     return;
   }
   Reveal();
+}
+
+// One request to the window system for the new size and the centred place: after two it
+// would show the window for a moment at its old corner with its new size.
+void TRunnerForm::ResizeCentred(QSize client) {
+  QSize frame = frameGeometry().size() - size();
+  QPoint clientOffset = geometry().topLeft() - frameGeometry().topLeft();
+  // Limits that admit both sizes, so that neither limit resizes the window on its own.
+  setMinimumSize(client.boundedTo(size()));
+  setMaximumSize(client.expandedTo(size()));
+  setGeometry(QRect(CentreIn(ScreenArea(), client + frame) + clientOffset, client));
 }
 
 void TRunnerForm::Reveal() {

@@ -75,6 +75,7 @@ class TRunnerForm : public QWidget, public ILoadingWindow {
   bool TakeZoomKey(const QKeyEvent &event);
   QPoint PointerPixel() const;
   void Layout();
+  void ResizeCentred(QSize client);
   void Reveal();
   void CenterOnScreen();
   void FocusWindowChanged(QWindow *focus);

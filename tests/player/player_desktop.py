@@ -19,7 +19,11 @@
   gives x2 and is kept for the game, a click lands on the room pixel under it, and full
   screen with the preference to fit shows it at x3 in the middle;
 - zoom_hidpi: the same screen with two pixels a point (QT_SCALE_FACTOR=2) gives the game the
-  same size in pixels.
+  same size in pixels;
+- transition_sizes: while transitions take the game to a larger room and back to a smaller
+  one, every picture the screen shows of the window (taken by window_frames, named by
+  WINDOW_FRAMES in the environment) is black or the rooms' pixels in their places: never the
+  desktop, the window manager's frame or a picture out of place.
 
 The cases before zoom hold the player's zoom at x1, so the window shows the game at the
 size the game asks for.
@@ -38,7 +42,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from player_window import SCREEN_H, SCREEN_W, report, start_x_server, stop  # noqa: E402
+from player_window import SCREEN_H, SCREEN_W, Shot, report, start_x_server, stop  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CLIP = os.path.join(HERE, "..", "platform", "splash", "clip.avi")
@@ -638,6 +642,149 @@ def case_replay(desktop, out_dir):
 
 
 
+# Three rooms, each a background and blocks of colours no other room uses: a small one, a
+# large one entered with a transition from the small, and a small one entered with another
+# transition from the large. Name, size, background, blocks (left, top, width, height, colour).
+TRANSITION_ROOMS = [
+    ("room_first", (320, 240), (32, 96, 160), [(40, 30, 200, 100, (255, 0, 0)),
+                                               (270, 60, 30, 150, (255, 255, 0))]),
+    ("room_large", (640, 480), (0, 160, 0), [(120, 90, 400, 300, (255, 0, 255)),
+                                             (10, 400, 60, 60, (0, 255, 255))]),
+    ("room_last", (320, 240), (128, 0, 128), [(200, 20, 100, 180, (255, 128, 0))]),
+]
+# Kind, milliseconds and steps of the transition into the large room and out of it: each
+# draws the new room's pixels in their own place, so every pixel of every picture on the
+# way is black or the pixel of one of the rooms.
+TRANSITIONS = [(5, 1200, 24), (2, 1200, 24)]
+
+
+class RoomPicture:
+    def __init__(self, size, background, blocks):
+        self.width, self.height = size
+        self.background, self.blocks = background, blocks
+
+    def at(self, x, y):
+        """The room's colour at its pixel x, y; None outside the room."""
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
+        for left, top, width, height, colour in self.blocks:
+            if left <= x < left + width and top <= y < top + height:
+                return colour
+        return self.background
+
+
+def pack_transition_game(desktop):
+    objects, rooms, sprites = [], [], []
+    for number, (name, size, background, blocks) in enumerate(TRANSITION_ROOMS):
+        # The first room moves on once the test is watching, the large one a moment after it
+        # came, and the last one stays.
+        if number == 0:
+            events = {"step": {0: "if (file_exists('go') && !moving) { moving = true;"
+                                  " alarm[0] = 1 }"},
+                      "create": {0: "moving = false"}}
+        elif number == 1:
+            events = {"create": {0: "alarm[0] = 10"}}
+        else:
+            events = {}
+        if number < len(TRANSITIONS):
+            kind, milliseconds, steps = TRANSITIONS[number]
+            events["alarm"] = {0: f"transition_kind = {kind}; transition_time = {milliseconds};"
+                                  f" transition_steps = {steps}; room_goto_next()"}
+        instances = [(len(objects), 0, 0)]
+        objects.append(code_object(f"obj_{name}", events))
+        for left, top, width, height, colour in blocks:
+            sprites.append((f"spr_{len(sprites)}", width, height, colour))
+            instances.append((len(objects), left, top))
+            objects.append(dict(code_object(f"obj_block_{len(sprites)}", {}),
+                                SpriteIndex=len(sprites) - 1))
+        made = room(name, *size, [])
+        made["BackgroundColor"] = background[0] | background[1] << 8 | background[2] << 16
+        made["Instances"] = [{"x": x, "y": y, "object_index": index, "id": 100001 + i}
+                             for i, (index, x, y) in enumerate(instances)]
+        rooms.append(made)
+    return pack_game(VNT, desktop.work, "transition_sizes", objects, rooms,
+                     settings={"ShowScoreInCaption": False}, sprites=sprites)
+
+
+def transition_frame_faults(frame, corner, shown, pictures):
+    """Why the picture of what shows of the window's area is no moment of the transitions, or
+    []; and which rooms it shows pixels of that no other room has there. `corner` is the
+    area's top-left on the screen, `shown` the left, top, width and height of the part shown."""
+    left, top, width, height = shown
+    dx, dy = left - corner[0], top - corner[1]
+    wrong, own = [], set()
+    # Every other pixel of every other row: whatever is wrong covers more than that.
+    for y in range(0, height, 2):
+        for x in range(0, width, 2):
+            seen = frame.at(x, y)
+            if seen == (0, 0, 0):
+                continue
+            rooms = [i for i, picture in enumerate(pictures) if picture.at(dx + x, dy + y) == seen]
+            if len(rooms) == 1:
+                own.add(rooms[0])
+            elif not rooms:
+                wrong.append((dx + x, dy + y, seen))
+    faults = []
+    if wrong:
+        x, y, seen = wrong[0]
+        faults.append(f"{len(wrong)} pixels of the window's area at {corner} are neither black "
+                      f"nor a room's, the first at {x},{y}: {seen}")
+    return faults, own
+
+
+def case_transition_sizes(desktop, out_dir):
+    game = pack_transition_game(desktop)
+    pictures = [RoomPicture(size, background, blocks)
+                for _, size, background, blocks in TRANSITION_ROOMS]
+
+    def check(player):
+        first = TRANSITION_ROOMS[0][1]
+        if not player.wait_for_game_window(first):
+            return ["the game window never showed"]
+        frames = os.path.join(desktop.work, "frames")
+        os.mkdir(frames)
+        grabber = subprocess.Popen([WINDOW_FRAMES, str(player.window), "30", "3", frames],
+                                   env=desktop.env)
+        if not poll(lambda: os.path.exists(os.path.join(frames, "watching")), 10):
+            stop(grabber)
+            return ["window_frames never started watching"]
+        open(os.path.join(desktop.work, "go"), "w").close()
+        try:
+            if grabber.wait(timeout=45) != 0:
+                return [f"window_frames ended with status {grabber.returncode}"]
+        except subprocess.TimeoutExpired:
+            stop(grabber)
+            return ["window_frames did not end"]
+        shutil.copy(os.path.join(frames, "frames.txt"),
+                    os.path.join(out_dir, "transition_sizes_frames.txt"))
+        with open(os.path.join(frames, "frames.txt")) as f:
+            listed = [line.split() for line in f]
+        faults, seen = [], []
+        for name, _, *place in listed:
+            frame = Shot(os.path.join(frames, name + ".ppm"))
+            place = [int(n) for n in place]
+            found, own = transition_frame_faults(frame, place[:2], place[2:], pictures)
+            seen.append(own)
+            if found:
+                png = os.path.join(out_dir, f"transition_sizes_{name}.png")
+                write_png(png, frame.width, [frame.row(y, 0, frame.width)
+                                             for y in range(frame.height)])
+                faults += [f"picture {name}: {fault}" for fault in found]
+        # A watch that missed a transition finds no fault in it: the pictures must show each
+        # transition on its way, and end in the last room.
+        for room_from, room_to in ((0, 1), (1, 2)):
+            mixed = sum(1 for own in seen if {room_from, room_to} <= own)
+            if mixed < 5:
+                faults.append(f"only {mixed} pictures show rooms {room_from} and {room_to} "
+                              "together: the transition between them was not watched")
+        if not seen or seen[-1] != {2} or tuple(int(n) for n in listed[-1][6:]) != (320, 240):
+            faults.append(f"the last picture shows rooms {seen[-1:]} in {listed[-1:]}, "
+                          "not the last room alone")
+        return faults[:8] + ([f"... {len(faults)} faults in all"] if len(faults) > 8 else [])
+
+    return game, check
+
+
 # The zoom game: a 16 x 16 checkerboard of single pixels, and an 8 x 8 red target whose
 # left-button event counts the clicks on it; the caption tells where the game sees the mouse.
 ZOOM_GAME = (640, 480)
@@ -772,14 +919,16 @@ SCREENS = {"zoom": ((2560, 1600), None), "zoom_hidpi": ((2560, 1600), 2)}
 CASES = {"dialogs": case_dialogs, "load_size": case_load_size, "focus_keys": case_focus_keys,
          "freeze_start": case_freeze_start, "second_video": case_second_video,
          "mouse_follows": case_mouse_follows, "debug_window": case_debug_window,
-         "replay": case_replay, "zoom": case_zoom, "zoom_hidpi": case_zoom_hidpi}
+         "replay": case_replay, "zoom": case_zoom, "zoom_hidpi": case_zoom_hidpi,
+         "transition_sizes": case_transition_sizes}
 
 
 def main():
-    global VNT, VANTOR
+    global VNT, VANTOR, WINDOW_FRAMES
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     VNT, VANTOR = (os.path.abspath(p) for p in sys.argv[1:3])
+    WINDOW_FRAMES = os.environ.get("WINDOW_FRAMES", "")
     out_dir = os.path.abspath(sys.argv[3])
     names = sys.argv[4:] or list(CASES)
     os.makedirs(out_dir, exist_ok=True)
