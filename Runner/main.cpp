@@ -95,7 +95,8 @@ int main(int argc, char **argv) {
   SdlGamepad gamepad;
   SystemProcess process;
   QtGameWindow gameWindow(&runnerForm);
-  std::string storePath = PlayerStorePath();
+  SystemFiles files;
+  std::string storePath = files.StoreLocation();
   std::unique_ptr<SqliteStore> store =
       storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
   // A damaged store must not keep a game from starting: it is moved aside for a new one,
@@ -123,6 +124,7 @@ int main(int argc, char **argv) {
   platform.Joystick = &joystick;
   platform.Store = store.get();
   platform.Process = &process;
+  platform.Files = &files;
   platform.Sound = speakers ? static_cast<ISoundDevice *>(speakers.get()) : &silence;
   // Options that must not touch the command line come through the environment; their
   // files are named from the folder the player was started in, whichever it plays in.
