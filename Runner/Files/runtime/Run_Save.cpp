@@ -39,13 +39,6 @@ void Tell(const std::string &message) {
   if (!CurrentGame().Settings.ExclusiveMode) ShowMessage(message);
 }
 
-// The numbers of the file's head, besides its version and the game's id.
-struct SavedNumbers {
-  int32_t RoomIndex = 0;
-  int32_t TransitionKind = 0, TransitionTime = 0, TransitionSteps = 0;
-  int32_t Score = 0, Lives = 0;
-};
-
 // The field lists. Each record names its fields once, in file order, to a writer (the
 // record const) or to a reader; a field added here is written and read alike.
 
@@ -115,16 +108,17 @@ void RoomFields(Io &io, Room &room) {
   io.Instances(room);
 }
 
-template <class Io, class Numbers, class Variables, class Rooms>
-void SavedGameFields(Io &io, Numbers &numbers, Variables &globals, Rooms &rooms) {
+// Of the run's state only the transition, the score and the lives are saved.
+template <class Io, class RoomIndex, class State, class Variables, class Rooms>
+void SavedGameFields(Io &io, RoomIndex &roomIndex, State &state, Variables &globals, Rooms &rooms) {
   io.Expect(SaveVersion, "Cannot load game saved with other version.");
   io.Expect(CurrentGame().GameId, "This is a save file for a different game!");
-  io.Int(numbers.RoomIndex);
-  io.Int(numbers.TransitionKind);
-  io.Int(numbers.TransitionTime);
-  io.Int(numbers.TransitionSteps);
-  io.Int(numbers.Score);
-  io.Int(numbers.Lives);
+  io.Int(roomIndex);
+  io.Int(state.TransitionKind);
+  io.Int(state.TransitionTime);
+  io.Int(state.TransitionSteps);
+  io.Int(state.Score);
+  io.Int(state.Lives);
   io.Variables(globals);
   io.Rooms(rooms);
 }
@@ -209,18 +203,20 @@ class SaveReader {
 
 // Everything a saved game holds, read completely before any of it is used.
 struct SavedGame {
-  SavedNumbers Numbers;
+  int32_t RoomIndex = 0;
+  // A copy of the running game's state with the saved fields read over it.
+  RunStateRecord State;
   CVariableList Globals;
   std::vector<std::unique_ptr<CRunningRoom>> Rooms;
 };
 
 void ReadSavedGame(CStream &stream, SavedGame &saved) {
   SaveReader reader(stream);
-  SavedGameFields(reader, saved.Numbers, saved.Globals, saved.Rooms);
+  SavedGameFields(reader, saved.RoomIndex, saved.State, saved.Globals, saved.Rooms);
   // The file holds no room count: bytes left over, or a current room that was not saved,
   // mean a file of another shape.
   if (stream.Remaining() != 0) throw DamagedSave();
-  int32_t current = saved.Numbers.RoomIndex;
+  int32_t current = saved.RoomIndex;
   if (current < 0 || size_t(current) >= saved.Rooms.size() || !saved.Rooms[size_t(current)])
     throw DamagedSave();
 }
@@ -233,12 +229,11 @@ std::string QuickSaveFileName() {
 
 bool SaveGame(const std::string &fileName) {
   if (RefuseWriteInSecureMode(fileName)) return false;
-  const RunStateRecord &state = RunState();
-  SavedNumbers numbers{CurrentRoomIndex(),    state.TransitionKind, state.TransitionTime,
-                       state.TransitionSteps, state.Score,          state.Lives};
+  const int32_t roomIndex = CurrentRoomIndex();
   CStream stream;
   SaveWriter writer(stream);
-  SavedGameFields(writer, numbers, std::as_const(GlobalVariables()), std::as_const(RunningRooms()));
+  SavedGameFields(writer, roomIndex, std::as_const(RunState()), std::as_const(GlobalVariables()),
+                  std::as_const(RunningRooms()));
   const std::vector<uint8_t> &bytes = stream.Bytes();
   std::string error;
   if (WriteWholeFile(GameFiles(), fileName, bytes.data(), bytes.size(), &error)) return true;
@@ -252,6 +247,7 @@ bool SaveGame(const std::string &fileName) {
 bool LoadGame(const std::string &fileName) {
   if (fileName.empty() || GameFiles().Kind(fileName) != FileKind::Regular) return false;
   SavedGame saved;
+  saved.State = RunState();
   try {
     std::vector<uint8_t> bytes;
     std::string why;
@@ -266,16 +262,12 @@ bool LoadGame(const std::string &fileName) {
     Tell("Cannot load the game from " + fileName + ": the file is damaged.");
     return false;
   }
-  RunStateRecord &state = RunState();
-  state.TransitionKind = saved.Numbers.TransitionKind;
-  state.TransitionTime = saved.Numbers.TransitionTime;
-  state.TransitionSteps = saved.Numbers.TransitionSteps;
-  state.Score = saved.Numbers.Score;
-  state.Lives = saved.Numbers.Lives;
+  // Plain stores: the lives do not pass through their setter, so no event is raised.
+  RunState() = saved.State;
   GlobalVariables() = std::move(saved.Globals);
   RunningRooms() = std::move(saved.Rooms);
-  SetCurrentRoomIndex(saved.Numbers.RoomIndex);
-  SetCurrentRoom(RunningRooms()[size_t(saved.Numbers.RoomIndex)].get());
+  SetCurrentRoomIndex(saved.RoomIndex);
+  SetCurrentRoom(RunningRooms()[size_t(saved.RoomIndex)].get());
   // The loaded room is shown at its own size, as when it is entered: a window kept at the
   // size of the room the player left would crop a larger room or frame a smaller one.
   SetRoomScreenSize();
