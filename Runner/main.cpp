@@ -12,6 +12,7 @@
 #include "Runner_Register.h"
 #include "Support_Png.h"
 #include "graphics/Graphics_Main.h"
+#include "platform/Files_System.h"
 #include "platform/Input_Gamepad.h"
 #include "platform/Platform_Record.h"
 #include "platform/Player_Preferences.h"
