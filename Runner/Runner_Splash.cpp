@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Support_Math.h"
-#include "platform/Platform.h"
+#include "Support_Stream.h"
 #include "resources/Support_Jpeg.h"
 #include "script/Code_Value.h"
 
@@ -26,7 +26,7 @@ std::optional<QByteArray> ReadSplashFile(const std::string &path) {
   // until memory runs out, so only a regular file, as large as a text may be.
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!GameFiles().Read(path, MaxTextLength, bytes, why)) return std::nullopt;
+  if (!ReadRegularFile(path, MaxTextLength, bytes, why)) return std::nullopt;
   return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
