@@ -22,9 +22,9 @@ class IFileWriter {
 // What a name stands for.
 enum class FileKind { Missing, Regular, Folder, Link, Other };
 
-// Every file a game writes and reads by name passes through here: saved games, text
-// files, screen saves, the files it tests, deletes, renames and copies, and its splash
-// screens. Names are resolved as the player resolves them: a relative name against the
+// Every file the core writes or reads for a game passes through here: saved games, text
+// files, screen saves, the files it tests, deletes, renames and copies, a splash screen's
+// file. Names are resolved as the player resolves them: a relative name against the
 // folder the game plays in.
 class IFiles {
  public:
