@@ -12,6 +12,7 @@
 #include "Runner_Register.h"
 #include "Support_Png.h"
 #include "graphics/Graphics_Main.h"
+#include "platform/Files_System.h"
 #include "platform/Input_Gamepad.h"
 #include "platform/Platform_Record.h"
 #include "platform/Player_Preferences.h"
@@ -140,7 +141,8 @@ int main(int argc, char **argv) {
   SdlGamepad gamepad;
   SystemProcess process;
   QtGameWindow gameWindow(&runnerForm);
-  std::string storePath = PlayerStorePath();
+  SystemFiles files;
+  std::string storePath = files.StoreLocation();
   std::unique_ptr<SqliteStore> store =
       storePath.empty() ? SqliteStore::InMemory() : std::make_unique<SqliteStore>(storePath);
   // A damaged store must not keep a game from starting: it is moved aside for a new one,
@@ -166,6 +168,7 @@ int main(int argc, char **argv) {
   platform.Joystick = &joystick;
   platform.Store = store.get();
   platform.Process = &process;
+  platform.Files = &files;
   platform.Sound = &speakers;
   // Options that must not touch the command line come through the environment; their
   // files are named from the folder the player was started in, whichever it plays in.

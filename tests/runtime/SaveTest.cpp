@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "RuntimeWorld.h"
@@ -141,6 +142,125 @@ TEST_F(SavedGames, TheFileHoldsEveryFieldInItsOrder) {
   expected.Bool(false);
   EXPECT_EQ(ReadFile(File("a.sav")), expected.Str());
   EXPECT_EQ(QuickSaveFileName(), "_save77.sav");
+}
+
+// Further states, each built on the one before: the fixture's, then more rooms, instances
+// in motion with alarms, arrays and strings, then views and layers changed in play.
+void AddSecondObjectAndRooms(CGameData &game) {
+  game.Objects.Set(1, "obj_b", std::make_unique<CObject>());
+  game.Objects.Get(1)->SpriteIndex = 0;
+  RunningRooms()[0] = std::make_unique<CRunningRoom>(game.Objects.Count());
+  CRunningRoom &first = *RunningRooms()[0];
+  first.Caption = std::string("h\xe9llo\0end", 9);
+  first.Persistent = true;
+  first.Width = 320;
+  first.Height = 200;
+  first.Reserved1 = -7;
+  first.Reserved2 = 123456;
+  first.BackgroundColor = 0x123456;
+  first.BackgroundShowColor = false;
+  CInstance *kept = first.AddInstance(1, -3.5, 1e9);
+  kept->persistent = true;
+  kept->visible = false;
+  kept->SetSpeed(4.25);
+  kept->SetDirection(33.3);
+}
+
+void SetMotionAlarmsAndVariables(CRunningRoom &room, CInstance &instance) {
+  instance.SetSprite(0);
+  instance.image_index = 2.75;
+  instance.image_single = 1;
+  instance.image_speed = -0.5;
+  instance.SetScale(2);
+  instance.SetMask(0);
+  instance.depth = -1e-300;
+  instance.solid = true;
+  instance.friction = 0.1;
+  instance.gravity = 0.5;
+  instance.gravity_direction = 180;
+  instance.SetHSpeed(-2);
+  instance.SetVSpeed(1.5);
+  for (int alarm = 0; alarm < 8; ++alarm) instance.alarm[alarm] = alarm * 7 - 3;
+  instance.Destroyed = false;
+  CVariableList &locals = instance.LocalVars;
+  locals.Set(InternVariableName("grid"), 1002, RValue(-0.0));
+  locals.Set(InternVariableName("grid"), 3, RValue(std::string("\x01\xff\r\n", 4)));
+  locals.Set(InternVariableName("empty"), 0, RValue(std::string()));
+  CInstance *other = room.AddInstance(1, 7, 8);
+  other->alarm[0] = 0;
+  other->Destroyed = true;
+  CVariableList &globals = GlobalVariables();
+  globals.Set(InternVariableName("names"), 2, RValue(std::string(300, 'x')));
+  globals.Set(InternVariableName("huge"), 0, RValue(1.7976931348623157e308));
+}
+
+void ChangeViewsAndLayers(CRunningRoom &room) {
+  room.ViewsEnabled = true;
+  for (int i = 0; i < RoomViewCount; ++i) {
+    CView &view = room.Views[i];
+    view.Visible = i % 2 == 0;
+    view.Left = i * 10;
+    view.Top = -i;
+    view.Width = 100 + i;
+    view.Height = 50 + i;
+    view.X = i * 3;
+    view.Y = i * 5;
+    view.HBorder = 16;
+    view.VBorder = 8 + i;
+    view.HSpeed = i - 1;
+    view.VSpeed = -1;
+    view.Object = i == 1 ? 1 : -1;
+  }
+  for (int i = 0; i < RoomLayerCount; ++i) {
+    CRoom::CBackground &layer = room.Backgrounds[i];
+    layer.Visible = i < 3;
+    layer.Foreground = i == 2;
+    layer.Index = i == 0 ? 0 : -1;
+    layer.X = i * 0.125;
+    layer.Y = -i * 1.5;
+    layer.HTiled = i % 2 == 1;
+    layer.VTiled = i % 3 == 0;
+    layer.HSpeed = 0.25 * i;
+    layer.VSpeed = -0.75;
+  }
+  RunState().TransitionKind = 3;
+  RunState().TransitionTime = 900;
+  RunState().Score = -15;
+  RunState().Lives = 0;
+}
+
+// Saved games keep the bytes they have always had: each state's file equals the fixture
+// written by an earlier version, and loading it and saving again gives the same bytes.
+// VANTOR_BLESS=1 rewrites the fixtures, for review before commit.
+TEST_F(SavedGames, EachStateSavesAsItsFixtureAndLoadsBackToTheSameBytes) {
+  struct State {
+    const char *Name;
+    std::function<void()> Change;
+  };
+  const State states[] = {
+      {"one_room", [] {}},
+      {"two_rooms", [this] { AddSecondObjectAndRooms(game); }},
+      {"motion_alarms_variables",
+       [this] { SetMotionAlarmsAndVariables(*RunningRooms()[1], *instance); }},
+      {"views_layers", [] { ChangeViewsAndLayers(*RunningRooms()[1]); }},
+  };
+  const char *bless = std::getenv("VANTOR_BLESS");
+  for (const State &state : states) {
+    SCOPED_TRACE(state.Name);
+    state.Change();
+    fs::path fixture =
+        fs::path(VANTOR_TEST_DATA) / "runtime" / "saves" / (state.Name + std::string(".sav"));
+    ASSERT_TRUE(SaveGame(File("state.sav")));
+    std::string saved = ReadFile(File("state.sav"));
+    if (bless && *bless == '1') WriteFile(fixture, saved);
+    ASSERT_TRUE(fs::exists(fixture));
+    EXPECT_EQ(saved, ReadFile(fixture));
+    ASSERT_TRUE(LoadGame(fixture.string()));
+    ASSERT_TRUE(SaveGame(File("again.sav")));
+    EXPECT_EQ(ReadFile(File("again.sav")), ReadFile(fixture));
+    instance = CurrentRoom()->InstanceAt(0);
+  }
+  EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(SavedGames, LoadingRestoresTheSavedStateWithoutEventsAndKeepsTheIdCounter) {

@@ -2,7 +2,9 @@
 // game, a screen save, a text file, its stored values and high scores and the run's frames
 // with two alternating contents, and `vnt pack` rewrites a game file; each is killed
 // (SIGKILL) at random moments many times, and after each kill every file must be one of
-// the complete contents, and the store must open cleanly with whole tables.
+// the complete contents, and the store must open cleanly with whole tables. Those kills
+// show what only the machine can (the store's journal, renames on a real disk); a game's
+// own files are also cut off by a simulated kill at every one of their writes in turn.
 #include <signal.h>
 
 #include <chrono>
@@ -10,8 +12,17 @@
 #include <set>
 #include <thread>
 
+#include "Game_Data.h"
+#include "Game_Prepare.h"
+#include "Runner_Load.h"
+#include "Runner_Register.h"
 #include "ToolTest.h"
 #include "platform/Store_Sqlite.h"
+#include "platform/headless/Headless_Files.h"
+#include "platform/headless/Headless_Platform.h"
+#include "runtime/Run_Main.h"
+#include "runtime/Run_State.h"
+#include "runtime/Run_World.h"
 
 namespace {
 
@@ -156,13 +167,78 @@ TEST_F(DurableWrites, EveryFileOfAGameIsOldOrNewAfterAKill) {
   for (const char *name : GameFiles) EXPECT_EQ(ReadBytes(run / name), first.Files[name]) << name;
 }
 
+// Plays `steps` steps of `game` in this process with its files in `files`.
+void PlayWithFiles(const std::string &game, MemoryFiles &files, int steps) {
+  RegisterBuiltIns();
+  HeadlessPlatform headless;
+  Platform platform = CurrentPlatform();
+  platform.Files = &files;
+  SetCurrentPlatform(platform);
+  CGameData &data = TheGame();
+  ResetGameWorld(data);
+  std::string reason;
+  if (LoadGameFile(game, data, &reason) && PrepareGame(data)) {
+    SetStepLimit(steps);
+    SetGameRunning(false);
+    ::Run();
+    SetStepLimit(-1);
+  }
+  ResetGameWorld(data);
+}
+
+// The files a game writes by name, cut off by a kill at each write in turn: every file is
+// then one complete version, never lost, never a mix. Each step writes a text file (put in
+// place when the next step closes it), a saved game, a screen save and a copy, with
+// contents alternating.
+TEST_F(DurableWrites, EveryFileIsOldOrNewWhicheverWriteAKillCuts) {
+  std::string game = PackOneRoomGame("writer", 5152, R"json([{"name": "obj_writer", "Events": {
+    "create": [{"number": 0, "actions": [{"ActionId": 34, "Arguments": ["global.v = 0"]}]}],
+    "step": [{"number": 0, "actions": [{"ActionId": 34, "Arguments": [
+      "global.v = 1 - global.v; c = chr(ord('A') + global.v); file_close(); file_open_write('text.txt'); repeat (3) { file_write_string(c); file_writeln() } game_save('game.sav'); screen_save('screen.bmp'); file_copy('game.sav', 'copy.sav')"
+    ]}]}],
+    "draw": [{"number": 0, "actions": [{"ActionId": 34, "Arguments": [
+      "brush_color = make_color(200 * global.v, 80, 0); draw_rectangle(0, 0, 63, 47)"
+    ]}]}]}}])json");
+  const char *const names[] = {"text.txt", "game.sav", "screen.bmp", "copy.sav"};
+  const int steps = 4;
+  std::map<std::string, std::set<std::string>> versions;
+  MemoryFiles complete;
+  for (int played = 1; played <= steps; ++played) {
+    complete = MemoryFiles();
+    PlayWithFiles(game, complete, played);
+    for (const char *name : names) {
+      ASSERT_TRUE(complete.Files.count(name)) << name << " after " << played << " steps";
+      versions[name].insert(complete.Files[name]);
+    }
+  }
+  for (const char *name : names) ASSERT_GE(versions[name].size(), 2u) << name;
+
+  // Over the files a whole run left, so that each has an old version to keep.
+  MemoryFiles whole;
+  whole.Files = complete.Files;
+  PlayWithFiles(game, whole, steps);
+  ASSERT_GT(whole.Writes(), 20);
+  for (int64_t kill = 1; kill <= whole.Writes(); ++kill) {
+    MemoryFiles files;
+    files.Files = complete.Files;
+    files.KillAtWrite(kill);
+    PlayWithFiles(game, files, steps);
+    ASSERT_TRUE(files.Killed()) << "kill " << kill;
+    for (const char *name : names) {
+      ASSERT_TRUE(files.Files.count(name)) << "kill " << kill << ": " << name << " lost";
+      EXPECT_TRUE(versions[name].count(files.Files[name]))
+          << "kill " << kill << ": " << name << " is no version";
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // A game file of two versions, large enough that writing it takes a while.
 void WriteProject(const fs::path &folder, char fill) {
   WriteBytes(folder / "project.json", R"({"format": 1, "game_id": 77, "room_order": [0]})");
   WriteBytes(folder / "rooms.json", R"([{"name": "room_only"}])");
   WriteBytes(folder / "scripts.json",
-             "[{\"name\": \"scr_big\", \"Source\": \"s = '" + std::string(3 << 20, fill) +
-                 "'\"}]");
+             "[{\"name\": \"scr_big\", \"Source\": \"s = '" + std::string(3 << 20, fill) + "'\"}]");
 }
 
 TEST_F(DurableWrites, APackedGameIsOldOrNewAfterAKill) {
@@ -178,8 +254,8 @@ TEST_F(DurableWrites, APackedGameIsOldOrNewAfterAKill) {
   std::string out = Path("out.vnt").string();
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(FinishVntProgram(StartVnt(dir_, {"pack", projects[0], "-o", out})), 0);
-  auto span =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
   std::mt19937 random(1512);
   for (int kill = 0; kill < 50; ++kill) {
     pid_t child = StartVnt(dir_, {"pack", projects[kill % 2], "-o", out});

@@ -9,6 +9,7 @@
 
 #include "Commands.h"
 #include "Runner_Register.h"
+#include "platform/Files_System.h"
 #include "platform/Input_Gamepad.h"
 #include "platform/Platform_Store.h"
 #include "platform/Player_Preferences.h"
@@ -241,7 +242,7 @@ int RunStore(const CommandArguments &arguments) {
     if (!newValue) return BadCommandLine("set takes --string S, --real R or --integer N");
   }
 
-  if (storeFile.empty()) storeFile = PlayerStorePath();
+  if (storeFile.empty()) storeFile = SystemFiles().StoreLocation();
   if (storeFile.empty()) {
     std::fprintf(stderr, "vnt store: no store: neither XDG_CONFIG_HOME nor HOME is set\n");
     return 1;

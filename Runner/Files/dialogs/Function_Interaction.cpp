@@ -1,10 +1,8 @@
 #include "dialogs/Function_Interaction.h"
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "platform/Platform.h"
 #include "runtime/Function_Arguments.h"
@@ -31,8 +29,7 @@ void ShowSplash(SplashRequest::Kind kind, const RValue *args,
   request.File = args[0].Str;
   request.FullScreen = FlagTrue(Number(args, 1));
   complete(request);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(request.File, error))
+  if (GameFiles().Kind(request.File) == FileKind::Regular)
     if (IDialogs *dialogs = Dialogs()) dialogs->ShowSplash(request);
   ClearInput();
 }

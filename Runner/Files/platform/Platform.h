@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform_Clock.h"
+#include "platform/Platform_Files.h"
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Process.h"
 #include "platform/Platform_Sound.h"
@@ -123,6 +124,7 @@ struct Platform {
   IStore *Store = nullptr;
   ISoundDevice *Sound = nullptr;
   IProcess *Process = nullptr;
+  IFiles *Files = nullptr;  // none: the game finds no file and writes none
 
   // How many messages ShowMessage was asked for, so that a caller can tell whether what it
   // called has told the player already.
@@ -135,6 +137,9 @@ void SetCurrentPlatform(const Platform &platform);
 
 // Shows a plain message box through the current platform.
 void ShowMessage(const std::string &text);
+
+// The files of the current platform, which every file a game names goes through.
+IFiles &GameFiles();
 
 // Whether the game window is the active window.
 bool GameWindowActive();

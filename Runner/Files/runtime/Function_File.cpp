@@ -3,15 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "Game_Data.h"
-#include "Support_Stream.h"
 #include "platform/Platform.h"
 #include "runtime/Function_Arguments.h"
 #include "runtime/Run_Game.h"
@@ -32,7 +29,7 @@ struct FileStateRecord {
   // that a run killed half-way leaves the previous file whole. Until then the game sees
   // the old file under the name; reading it means closing the written one first.
   std::string Name;
-  AtomicFile Out;
+  std::unique_ptr<IFileWriter> Out;
 };
 
 FileStateRecord &FileState() {
@@ -55,8 +52,7 @@ bool NamesPath(const std::string &name) {
 // above); a link leads wherever it was made to lead.
 bool OutsidePlainFiles(const std::string &name) {
   if (NamesPath(name) || (!name.empty() && name[0] == '.')) return true;
-  std::error_code error;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(name, error));
+  return GameFiles().Kind(name, false) == FileKind::Link;
 }
 
 // Ends the open file; a written one replaces its target only when every byte reached the
@@ -64,7 +60,8 @@ bool OutsidePlainFiles(const std::string &name) {
 void CloseFile() {
   FileStateRecord &state = FileState();
   if (state.Mode == FileMode::Writing) {
-    if (!state.Out.Commit()) Report("Cannot write file " + state.Name);
+    if (!state.Out->Commit()) Report("Cannot write file " + state.Name);
+    state.Out.reset();
   }
   state.Mode = FileMode::None;
   state.Text.clear();
@@ -133,7 +130,7 @@ GAME_FUNCTION(FileOpenReadFunction) {
   // Folders, devices, pipes and texts longer than a value may hold stay closed.
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadRegularFile(args[0].Str, MaxTextLength, bytes, why)) return;
+  if (!GameFiles().Read(args[0].Str, MaxTextLength, bytes, why)) return;
   FileStateRecord &state = FileState();
   state.Text.assign(bytes.begin(), bytes.end());
   // Ctrl+Z ends a text file: nothing after it is read.
@@ -146,7 +143,8 @@ GAME_FUNCTION(FileOpenWriteFunction) {
   const std::string &name = args[0].Str;
   if (RefuseWriteInSecureMode(name)) return;
   FileStateRecord &state = FileState();
-  if (!state.Out.Open(name)) {
+  state.Out = GameFiles().Create(name);
+  if (!state.Out) {
     Report("Cannot write file " + name);
     return;
   }
@@ -207,7 +205,7 @@ GAME_FUNCTION(FileEofFunction) {
 }
 
 void WriteText(const std::string &text) {
-  if (Writing()) FileState().Out.Write(text.data(), text.size());
+  if (Writing()) FileState().Out->Write(text.data(), text.size());
 }
 
 GAME_FUNCTION(FileWriteStringFunction) {
@@ -221,8 +219,7 @@ GAME_FUNCTION(FileWritelnFunction) {
 }
 
 GAME_FUNCTION(FileExistsFunction) {
-  std::error_code error;
-  result.SetReal(std::filesystem::exists(args[0].Str.str(), error) ? 1 : 0);
+  result.SetReal(GameFiles().Kind(args[0].Str) != FileKind::Missing ? 1 : 0);
 }
 
 GAME_FUNCTION(FileDeleteFunction) {
@@ -231,8 +228,7 @@ GAME_FUNCTION(FileDeleteFunction) {
     Report("In Secure mode you cannot delete file " + name);
     return;
   }
-  std::error_code error;
-  std::filesystem::remove(name, error);
+  GameFiles().Remove(name);
 }
 
 GAME_FUNCTION(FileRenameFunction) {
@@ -241,8 +237,7 @@ GAME_FUNCTION(FileRenameFunction) {
     Report("In Secure mode you cannot rename file " + from + " into " + to);
     return;
   }
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
+  GameFiles().Rename(from, to);
 }
 
 GAME_FUNCTION(FileCopyFunction) {
@@ -251,7 +246,7 @@ GAME_FUNCTION(FileCopyFunction) {
     Report("In Secure mode you cannot copy file " + from + " to " + to);
     return;
   }
-  CopyFileAtomically(from, to);
+  GameFiles().Copy(from, to);
 }
 
 std::optional<StoreValue> ReadGameValue(const std::string &name) {

@@ -4,6 +4,7 @@
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Main.h"
 #include "graphics/Graphics_Sprites.h"
+#include "platform/Platform.h"
 #include "resources/Support_Bmp.h"
 #include "runtime/Function_Arguments.h"
 #include "runtime/Function_File.h"
@@ -36,7 +37,8 @@ void SaveBackBuffer(const std::string &fileName, const SurfaceRect &rect) {
   if (bitmap->Width == 0) return;
   CStream stream;
   Bmp_Write24(stream, *bitmap);
-  stream.SaveToFile(fileName);
+  const std::vector<uint8_t> &bytes = stream.Bytes();
+  WriteWholeFile(GameFiles(), fileName, bytes.data(), bytes.size());
 }
 
 GAME_FUNCTION(ScreenRedrawFunction) {

@@ -162,6 +162,7 @@ HeadlessPlatform::HeadlessPlatform(const std::string &storeFile)
   platform.Store = Store.get();
   platform.Sound = &Sound;
   platform.Process = &Process;
+  platform.Files = &Files;
   SetCurrentPlatform(platform);
 }
 

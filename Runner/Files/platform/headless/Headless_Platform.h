@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files_System.h"
 #include "platform/Platform.h"
 #include "platform/Process_System.h"
 #include "platform/Store_Sqlite.h"
@@ -123,6 +124,7 @@ class HeadlessPlatform {
   HeadlessWindow Window;
   HeadlessSound Sound;
   HeadlessProcess Process;
+  SystemFiles Files;
   std::unique_ptr<SqliteStore> Store;
 
  private:
