@@ -15,8 +15,8 @@ struct CodeTree;
 // A compiled piece of game code: a script, a code action, an action argument or a watch
 // expression. Code that is a single constant is not run at all: it only gives its value.
 // Other code runs as a program of steps (Code_Program), lowered the first time it runs as
-// statements or as an expression (unless the language state asks for the walker, or the
-// code has no tree).
+// statements or as an expression (unless the language state asks for the walker); code
+// with a syntax error too, up to the error.
 class CCode {
  public:
   CCode();

@@ -252,12 +252,21 @@ void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body) {
   }
 }
 
+namespace {
+
+void RunStatementAtLevel(Acode &state);
+
+}  // namespace
+
 void RunStatement(Acode &state) {
-  if (state.Stop) return;
-  if (CodeNestedTooDeeply(state)) {
-    RaiseError(state, CodeTooDeepMessage);
-    return;
-  }
+  if (state.Stop || !EnterCodeLevel(state)) return;
+  RunStatementAtLevel(state);
+  --state.Depth;
+}
+
+namespace {
+
+void RunStatementAtLevel(Acode &state) {
   if (state.Script->Nesting.StatementBudget == 0) {
     RaiseError(state, "Too many statements.");
     return;
@@ -312,6 +321,8 @@ void RunStatement(Acode &state) {
       RaiseError(state, "Unexpected symbol.");  // until, break and continue too
   }
 }
+
+}  // namespace
 
 void SkipStatement(Acode &state) {
   if (state.Stop) return;

@@ -32,6 +32,7 @@ struct Acode {
   // stepped over by counting braces, and argument counts of built-in calls are checked.
   bool Check = false;
   bool Expression = false;  // the run evaluates an expression (for the report's form)
+  int32_t Depth = 0;        // levels of code the walker is within (MaxCodeDepth)
   CScriptInstance *Self = nullptr;
   CScriptInstance *Other = nullptr;
   ScriptStateRecord *Script;  // the language state the run changes
@@ -212,3 +213,16 @@ inline bool CodeNestedTooDeeply(const Acode &state) {
 inline constexpr const char *NestingTooDeepMessage =
     "Calls nested too deeply (a script or event that calls itself without end?).";
 inline constexpr const char *CodeTooDeepMessage = "Code nested too deeply.";
+// How deeply statements, expressions and signs may nest within one piece of code: a
+// statement, an expression or a sign that would begin a level deeper raises
+// CodeTooDeepMessage where it begins.
+inline constexpr int32_t MaxCodeDepth = 500;
+// Whether a further level of code may begin; counts it when it may.
+inline bool EnterCodeLevel(Acode &state) {
+  if (state.Depth >= MaxCodeDepth || CodeNestedTooDeeply(state)) {
+    RaiseError(state, CodeTooDeepMessage);
+    return false;
+  }
+  ++state.Depth;
+  return true;
+}

@@ -315,12 +315,10 @@ void Primary(Acode &state, RValue &out) {
     case TokenPlus:
     case TokenMinus: {
       int32_t op = token.Kind;
-      if (CodeNestedTooDeeply(state)) {
-        RaiseError(state, CodeTooDeepMessage);
-        return;
-      }
+      if (!EnterCodeLevel(state)) return;
       Advance(state);
       Primary(state, out);  // a primary only: -a.b is (-a).b
+      --state.Depth;
       if (state.Stop || state.Skip) return;
       Dereference(state, out);
       if (state.Stop) return;
@@ -525,9 +523,7 @@ bool ApplyLogical(Acode &state, int32_t op, RValue &out, const RValue &right) {
 
 // `and` and `or` share one level, grouped from the left.
 void EvaluateExpression(Acode &state, RValue &out) {
-  if (CodeNestedTooDeeply(state)) {
-    RaiseError(state, CodeTooDeepMessage);
-    return;
-  }
+  if (!EnterCodeLevel(state)) return;
   LeftToRight<Comparison, IsLogical, ApplyLogical>(state, out);
+  --state.Depth;
 }

@@ -32,6 +32,11 @@ namespace tree_steps {
   return &temp;
 }
 
+void RaiseFault(Acode &state, const FaultNode &fault) {
+  state.Cursor = fault.At;
+  RaiseError(state, fault.Message);
+}
+
 void SkipAsTheWalker(const TreeStatement &statement, Acode &state) {
   state.Cursor = statement.Start;
   SkipStatement(state);
