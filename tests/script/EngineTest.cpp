@@ -4,12 +4,27 @@
 #include <string>
 
 #include "ScriptWorld.h"
+#include "oracle/Code_Walk.h"
 #include "script/Code_Execute.h"
 #include "script/Code_State.h"
 
 namespace {
 
-using Engines = ScriptWorld;
+// Scripts the code calls: one that changes a variable the caller reads after the call, one
+// that reads its argument, ones that fail or leave early, recursion, argument slots.
+class Engines : public ScriptWorld {
+ protected:
+  void SetUp() override {
+    ScriptWorld::SetUp();
+    AddScript(0, "bump", "x += 1; return x");
+    AddScript(1, "twice", "return argument0 * 2");
+    AddScript(2, "fails", "return missing");
+    AddScript(3, "leaves", "x = 7; exit; x = 8");
+    AddScript(4, "fib",
+              "if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
+    AddScript(5, "shift", "argument0 += 1; return argument0 * 10 + twice(argument0) - argument1");
+  }
+};
 
 struct Outcome {
   std::string Result;
@@ -29,7 +44,7 @@ void ShowVariables(const CVariableList &list, std::string &into) {
 Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget,
                 bool instances = true) {
   ScriptState().Globals.Clear();
-  ScriptState().Engine = engine;
+  UseEngine(engine);
   ScriptState().Nesting.StatementBudget = budget;
   CInstance self, other;
   LastError().Flag = false;
@@ -38,7 +53,7 @@ Outcome RunWith(CodeEngine engine, const std::string &text, uint64_t budget,
   Outcome outcome;
   outcome.Left = ScriptState().Nesting.StatementBudget;
   ScriptState().Nesting.StatementBudget = UINT64_MAX;
-  ScriptState().Engine = CodeEngine::Program;
+  UseEngine(CodeEngine::Program);
   outcome.Result = Show(result);
   ShowVariables(self.LocalVars, outcome.Variables);
   outcome.Variables += "| ";
@@ -88,16 +103,8 @@ TEST_F(Engines, BudgetsRunOutAtTheSameStatement) {
   for (const char *program : programs) ExpectAgreementUnderEveryBudget(program);
 }
 
-// Script calls in every place an expression stands, with scripts that change a variable the
-// caller reads after the call, fail, or leave early.
+// Script calls in every place an expression stands.
 TEST_F(Engines, ScriptCallsAgreeUnderEveryBudget) {
-  AddScript(0, "bump", "x += 1; return x");
-  AddScript(1, "twice", "return argument0 * 2");
-  AddScript(2, "fails", "return missing");
-  AddScript(3, "leaves", "x = 7; exit; x = 8");
-  AddScript(4, "fib",
-            "if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)");
-  AddScript(5, "shift", "argument0 += 1; return argument0 * 10 + twice(argument0) - argument1");
   const char *programs[] = {
       "x = 1; return x + bump()",
       "x = 1; return bump() + x",
@@ -139,8 +146,6 @@ TEST_F(Engines, ScriptCallsAgreeUnderEveryBudget) {
 // branches meet an error in them as the walker's skip does, and a skipped block only its
 // braces.
 TEST_F(Engines, SyntaxErrorsAreMetWhereTheWalkerMeetsThem) {
-  AddScript(0, "bump", "x += 1; return x");
-  AddScript(1, "twice", "return argument0 * 2");
   const char *programs[] = {
       // Within expressions: the parts before the error are evaluated, and read where the
       // walker reads them.

@@ -61,6 +61,7 @@ class Builder {
   }
 
   int32_t Cursor() const { return cursor_; }
+  const std::optional<CodeFault> &FirstError() const { return first_; }
 
   std::vector<StatementPtr> CodeTop() {
     std::vector<StatementPtr> statements;
@@ -104,7 +105,12 @@ class Builder {
     node->Before = std::move(before);
     node->ReadsBefore = reads;
     pending_ = node.get();
+    Found(message);
     return node;
+  }
+  // What a syntax check reports: the first error the parse meets.
+  void Found(std::string message) {
+    if (!first_) first_ = CodeFault{std::move(message), cursor_};
   }
 
   // ---- Expressions ----
@@ -238,6 +244,9 @@ class Builder {
     }
     Next();
     node->At = cursor_;
+    // Found by a check: a run finds it when it calls.
+    if (number < FirstScriptFunction && FunctionArgumentCount(number) != int(node->Arguments.size()))
+      Found(WrongArgumentCount(number));
     return node;
   }
 
@@ -510,6 +519,7 @@ class Builder {
   int32_t cursor_ = 0;
   int depth_ = 0;
   const FaultNode *pending_ = nullptr;  // the walker's error where the parse stopped
+  std::optional<CodeFault> first_;
   ScriptStateRecord foldScript_;
   RValue foldResult_;  // folding runs no statement: nothing returns
   Acode fold_;
@@ -530,4 +540,14 @@ std::unique_ptr<CodeTree> BuildExpressionTree(const CTokenList &tokens, const st
   tree->Expression = builder.Expression();
   tree->ExpressionEnd = builder.Cursor();
   return tree;
+}
+
+std::optional<CodeFault> FirstSyntaxError(const CTokenList &tokens, const std::string &text,
+                                          bool expression) {
+  Builder builder(tokens, text);
+  if (expression)
+    builder.Expression();
+  else
+    builder.CodeTop();
+  return builder.FirstError();
 }

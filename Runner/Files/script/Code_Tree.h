@@ -331,6 +331,8 @@ inline void CopyInto(RValue &to, const RValue *from) {
   to.Index = from->Index;
 }
 
+inline constexpr const char *TooManyStatementsMessage = "Too many statements.";
+
 // What every statement that begins to run passes, the one at `start` of the code: the
 // nesting limit, the statement budget and an interrupt; false, the error raised at `start`,
 // when it may not run.
@@ -343,7 +345,7 @@ inline void CopyInto(RValue &to, const RValue *from) {
   uint64_t &budget = state.Script->Nesting.StatementBudget;
   if (budget == 0) {
     state.Cursor = start;
-    RaiseError(state, "Too many statements.");
+    RaiseError(state, TooManyStatementsMessage);
     return false;
   }
   --budget;
@@ -351,18 +353,18 @@ inline void CopyInto(RValue &to, const RValue *from) {
   return true;
 }
 
-// The walker skips the statement, for a budget that cannot cover what it counts.
-void SkipAsTheWalker(const TreeStatement &statement, Acode &state);
+// Skipping the statement with a budget that cannot cover what it counts: the budget runs
+// out at the very statement it runs out at in the walker, in the walker's order.
+void RunOutSkipping(const TreeStatement &statement, Acode &state);
 
 // The syntax error, raised where the walker raises it.
 void RaiseFault(Acode &state, const FaultNode &fault);
 
-// Skipping runs nothing and counts statements as the walker does; when the budget cannot
-// cover them, the walker skips, to run out at the very statement it would.
+// Skipping runs nothing and counts statements as the walker does.
 [[gnu::always_inline]] inline void Skip(const TreeStatement &statement, Acode &state) {
   if (state.Stop || statement.Braced) return;
   uint64_t &budget = state.Script->Nesting.StatementBudget;
-  if (budget < statement.SkipCost) return SkipAsTheWalker(statement, state);
+  if (budget < statement.SkipCost) return RunOutSkipping(statement, state);
   budget -= statement.SkipCost;
   if (statement.SkipFault) [[unlikely]]
     RaiseFault(state, *statement.SkipFault);
