@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Support_Math.h"
 #include "script/Code_Code.h"
@@ -12,6 +13,27 @@
 #include "script/Code_Variable.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
+
+// ---- Levels -----------------------------------------------------------------------------
+
+namespace {
+
+int codeDepth = 0;  // levels of the piece of code being walked; each run begins at none
+
+}  // namespace
+
+bool EnterCodeLevel(Acode &state) {
+  if (codeDepth >= MaxCodeDepth || CodeNestedTooDeeply(state)) {
+    RaiseError(state, CodeTooDeepMessage);
+    return false;
+  }
+  ++codeDepth;
+  return true;
+}
+
+void LeaveCodeLevel() {
+  --codeDepth;
+}
 
 // ---- Statements -------------------------------------------------------------------------
 
@@ -243,7 +265,7 @@ void RunStatementAtLevel(Acode &state);
 void RunStatement(Acode &state) {
   if (state.Stop || !EnterCodeLevel(state)) return;
   RunStatementAtLevel(state);
-  --state.Depth;
+  LeaveCodeLevel();
 }
 
 namespace {
@@ -472,7 +494,7 @@ void Primary(Acode &state, RValue &out) {
       if (!EnterCodeLevel(state)) return;
       Advance(state);
       Primary(state, out);  // a primary only: -a.b is (-a).b
-      --state.Depth;
+      LeaveCodeLevel();
       if (state.Stop || state.Skip) return;
       Dereference(state, out);
       if (state.Stop) return;
@@ -604,19 +626,31 @@ bool IsLogical(int32_t kind) {
 void EvaluateExpression(Acode &state, RValue &out) {
   if (!EnterCodeLevel(state)) return;
   LeftToRight<Comparison, IsLogical, ApplyLogical>(state, out);
-  --state.Depth;
+  LeaveCodeLevel();
 }
 
 // ---- The engine -------------------------------------------------------------------------
 
 namespace {
 
+// A run of a piece of code (a script a walked call runs, say) counts its own levels.
+struct FreshLevels {
+  int Saved = std::exchange(codeDepth, 0);
+  ~FreshLevels() { codeDepth = Saved; }
+};
+
+void Run(Acode &state) {
+  FreshLevels levels;
+  RunCodeTop(state);
+}
+
 void EvaluateAndRead(Acode &state, RValue &value) {
+  FreshLevels levels;
   EvaluateExpression(state, value);
   if (!state.Stop) Dereference(state, value);
 }
 
-const CodeOracle walker{RunCodeTop, EvaluateAndRead};
+const CodeOracle walker{Run, EvaluateAndRead};
 
 }  // namespace
 

@@ -19,15 +19,10 @@ inline void Advance(Acode &state) {
     ++state.Cursor;
 }
 
-// Whether a further level of code may begin; counts it when it may.
-inline bool EnterCodeLevel(Acode &state) {
-  if (state.Depth >= MaxCodeDepth || CodeNestedTooDeeply(state)) {
-    RaiseError(state, CodeTooDeepMessage);
-    return false;
-  }
-  ++state.Depth;
-  return true;
-}
+// Whether a further level of code (MaxCodeDepth) may begin within the piece of code being
+// walked; counts it when it may. LeaveCodeLevel ends it.
+bool EnterCodeLevel(Acode &state);
+void LeaveCodeLevel();
 
 // One expression at the cursor (the loosest level); may give a variable reference.
 void EvaluateExpression(Acode &state, RValue &out);

@@ -307,6 +307,7 @@ class Builder {
       fault->Raised = Fault(CodeTooDeepMessage);
       fault->Counted = false;
       fault->SkipFault = fault->SkippedRunFault = pending_;
+      fault->Skipping = SkipWay::Fault;
       node = std::move(fault);
     } else {
       ++depth_;
@@ -430,7 +431,7 @@ class Builder {
     }
     if (!pending_) {
       Next();
-      node->Braced = true;
+      node->Skipping = SkipWay::Braces;
       return Costs(std::move(node), within);
     }
     // The walker stopped within: when it skips the block instead, it counts the braces and
@@ -441,7 +442,7 @@ class Builder {
       if (tokens_[at].Kind == TokenEndBlock) --level;
     }
     if (level == 0) {
-      node->Braced = true;
+      node->Skipping = SkipWay::Braces;
       pending_ = nullptr;
       cursor_ = at;
       return Costs(std::move(node), within);
@@ -455,6 +456,7 @@ class Builder {
     StatementPtr statement = Costs(std::move(node), within);
     statement->SkipCost = 0;  // counting braces counts no statement
     statement->SkipFault = unclosed;
+    statement->Skipping = SkipWay::Fault;
     return statement;
   }
 
@@ -507,9 +509,13 @@ class Builder {
   StatementPtr Costs(std::unique_ptr<Node> node, Within within) {
     within.Note(pending_);
     node->SkippedRunCost = 1 + within.Cost;
-    node->SkipCost = node->Braced ? 0 : node->SkippedRunCost;
+    bool braces = node->Skipping == SkipWay::Braces;
+    node->SkipCost = braces ? 0 : node->SkippedRunCost;
     node->SkippedRunFault = within.Fault;
-    if (!node->Braced) node->SkipFault = within.Fault;
+    if (!braces && within.Fault) {
+      node->SkipFault = within.Fault;
+      node->Skipping = SkipWay::Fault;
+    }
     return node;
   }
 

@@ -30,7 +30,6 @@ struct Acode {
   bool Stop = false;   // set by an error, exit and return
   bool Skip = false;   // the walker parses without executing
   bool Expression = false;  // the run evaluates an expression (for the report's form)
-  int32_t Depth = 0;        // levels of code the walker is within (MaxCodeDepth)
   CScriptInstance *Self = nullptr;
   CScriptInstance *Other = nullptr;
   ScriptStateRecord *Script;  // the language state the run changes

@@ -565,7 +565,7 @@ inline bool CombineReals(int32_t op, RValue &current, const RValue &value) {
 
 // A simple or real compound assignment to an element already read, as the general way does
 // it; false, nothing done, when it is neither.
-inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
+[[gnu::always_inline]] inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
                           const RValue *value) {
   if (node.Op == TokenAssign) {
     state.Cursor = node.At;

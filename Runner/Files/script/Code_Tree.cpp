@@ -71,6 +71,13 @@ int32_t SpendSkipping(const TreeStatement &statement, bool met, uint64_t &budget
 
 }  // namespace
 
+void SkipToFault(const TreeStatement &statement, Acode &state) {
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget < statement.SkipCost) return RunOutSkipping(statement, state);
+  budget -= statement.SkipCost;
+  RaiseFault(state, *statement.SkipFault);
+}
+
 void RunOutSkipping(const TreeStatement &statement, Acode &state) {
   uint64_t &budget = state.Script->Nesting.StatementBudget;
   state.Cursor = SpendSkipping(statement, false, budget);

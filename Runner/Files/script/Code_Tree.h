@@ -54,14 +54,17 @@ using ExpressionPtr = std::unique_ptr<TreeExpression>;
 
 struct FaultNode;
 
+// How the walker skips a statement: parsing it in skip mode, counting the statements it
+// meets; counting the braces of a block to its closing one, which costs no statement; or
+// meeting a syntax error (SkipFault), a block without a closing brace included.
+enum class SkipWay : uint8_t { Counting, Braces, Fault };
+
 class TreeStatement {
  public:
   virtual ~TreeStatement() = default;
 
   int32_t Start = 0;      // the first token
-  // A block skipped by counting braces, which costs no statement and finds its closing
-  // brace (a block without one is not: skipping it raises its SkipFault).
-  bool Braced = false;
+  SkipWay Skipping = SkipWay::Counting;
   uint64_t SkipCost = 0;  // statements the walker counts when it skips this one
   // What the walker counts when it meets this statement in skip mode outside a skip (a
   // for's first part): the statement itself and what it skips within.
@@ -317,8 +320,9 @@ inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, in
   return ReadPlace(state, operand.Place, temp, at);
 }
 
-// A full copy, reference fields included, without touching the text of a real.
-inline void CopyInto(RValue &to, const RValue *from) {
+// A full copy, reference fields included, without touching the text of a real. Always
+// inline: the loop of steps copies in its hottest steps.
+[[gnu::always_inline]] inline void CopyInto(RValue &to, const RValue *from) {
   if (from == &to) return;
   to.Kind = from->Kind;
   to.Real = from->Real;
@@ -359,15 +363,19 @@ void RunOutSkipping(const TreeStatement &statement, Acode &state);
 
 // The syntax error, raised where the walker raises it.
 void RaiseFault(Acode &state, const FaultNode &fault);
+// Skipping a statement whose skip meets a syntax error: what the walker counts, then the
+// error.
+void SkipToFault(const TreeStatement &statement, Acode &state);
 
 // Skipping runs nothing and counts statements as the walker does.
 [[gnu::always_inline]] inline void Skip(const TreeStatement &statement, Acode &state) {
-  if (state.Stop || statement.Braced) return;
+  if (state.Stop || statement.Skipping != SkipWay::Counting) {
+    if (!state.Stop && statement.Skipping == SkipWay::Fault) SkipToFault(statement, state);
+    return;
+  }
   uint64_t &budget = state.Script->Nesting.StatementBudget;
   if (budget < statement.SkipCost) return RunOutSkipping(statement, state);
   budget -= statement.SkipCost;
-  if (statement.SkipFault) [[unlikely]]
-    RaiseFault(state, *statement.SkipFault);
 }
 
 // The operator on its two operands once read, the result in `temp`.
