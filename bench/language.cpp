@@ -4,8 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "Game_Data.h"
 #include "Game_Prepare.h"
@@ -16,9 +14,6 @@
 #include "script/Code_State.h"
 
 namespace {
-
-// `--walker` measures the one-pass walker instead of the program of steps, for comparison.
-CodeEngine engine = CodeEngine::Program;
 
 struct World {
   CGameData game;
@@ -31,7 +26,6 @@ struct World {
         "if argument0 < 2 return argument0; return fib(argument0 - 1) + fib(argument0 - 2)";
     game.Scripts.Set(0, "fib", std::move(fib));
     InitializeLanguageState(game);
-    ScriptState().Engine = engine;
     CompileScripts(game);
   }
   ~World() { InitializeLanguageState(TheGame()); }
@@ -101,17 +95,4 @@ BENCHMARK(RecursiveFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(StringAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrayFillAndSum)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-  std::vector<char *> arguments;
-  for (int i = 0; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--walker")
-      engine = CodeEngine::Walker;
-    else
-      arguments.push_back(argv[i]);
-  }
-  int count = int(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

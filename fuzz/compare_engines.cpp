@@ -16,6 +16,7 @@
 
 #include "Fuzz_World.h"
 #include "Game_Prepare.h"
+#include "oracle/Code_Walk.h"
 #include "platform/headless/Headless_Platform.h"
 #include "script/Code_Code.h"
 #include "script/Code_Execute.h"
@@ -105,7 +106,7 @@ Outcome RunOnce(const std::string &text, bool expression, bool instance, CodeEng
     game.Scripts.Set(index++, source[0], std::move(script));
   }
   CompileScripts(game);
-  ScriptState().Engine = engine;
+  UseEngine(engine);
 
   std::unique_ptr<CCode> code = CCode::Compile(text);
   WatchingHost host(*ScriptState().Host);

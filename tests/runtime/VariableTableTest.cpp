@@ -1,6 +1,7 @@
 #include "RuntimeWorld.h"
 #include "graphics/Graphics_GDI.h"
 #include "graphics/Graphics_Main.h"
+#include "oracle/Code_Walk.h"
 #include "script/Code_Code.h"
 #include "script/Variable_BuiltIn.h"
 

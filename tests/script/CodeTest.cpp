@@ -321,6 +321,12 @@ TEST_F(Code, SyntaxCheckParsesBracedBlocksAndRunsNothing) {
       {"1 + ", true, "Unexpected symbol"},
       {"hello world", true, ""},
       {"random", true, "( expected."},
+      // The first of a wrong count and a syntax error, wherever either stands.
+      {"x = abs(1, 2); y = (", false, "Function needs 1 arguments"},
+      {"y = (1 + abs(1, 2 3)", false, ") or , expected."},
+      {"if 1 { a = abs() } b = )", false, "Function needs 1 arguments"},
+      {"for (i = 0; i < 1; { j = ] }) {}", false, "Unexpected symbol"},
+      {"abs(1, 2) + (", true, "Function needs 1 arguments"},
   };
   AddScript(0, "side_effect", "global.ran = 1");
   for (const Case &c : cases) {

@@ -20,7 +20,7 @@ const CodeProgram *CCode::BuildStatementProgram() const {
 }
 
 const CodeProgram *CCode::ExpressionProgram() const {
-  if (ScriptState().Engine != CodeEngine::Program) return nullptr;
+  if (ScriptState().Oracle) return nullptr;
   if (!expressionTreeBuilt_) {
     expressionTree_ = BuildExpressionTree(*Tokens, Text);
     expressionTreeBuilt_ = true;
@@ -74,7 +74,7 @@ void CCode::RunInto(CScriptInstance *self, CScriptInstance *other, RValue &resul
           if (program)
             RunProgram(*program, state);
           else
-            RunCodeTop(state);
+            script.Oracle->Run(state);
         },
         [&]() -> Acode & { return state; });
   }
@@ -127,12 +127,10 @@ RValue CCode::EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) 
   const CodeProgram *program = ExpressionProgram();
   RunGuarded(
       [&] {
-        if (program) {
+        if (program)
           RunProgram(*program, state);
-          return;
-        }
-        EvaluateExpression(state, value);
-        if (!state.Stop) Dereference(state, value);
+        else
+          script.Oracle->Evaluate(state, value);
       },
       [&]() -> Acode & { return state; });
   return state.Stop ? RValue() : value;  // code that stopped early gives the real 0
@@ -168,27 +166,9 @@ void ReportError(const std::string &message, bool fatal) {
 
 std::optional<SyntaxError> CheckCode(const CCode &code, bool expression) {
   if (code.Constant) return std::nullopt;
-  LastErrorRecord saved = LastError();
-  LastError().Flag = false;
-  {
-    NestingScope scope(ScriptState().Nesting);
-    RValue unused;
-    Acode state(*code.Tokens, code.Text, nullptr, nullptr, unused);
-    state.Skip = true;
-    state.Check = true;
-    state.Expression = expression;
-    if (expression) {
-      RValue value;
-      EvaluateExpression(state, value);
-    } else {
-      RunCodeTop(state);
-    }
-  }
-  std::optional<SyntaxError> error;
-  if (LastError().Flag) {
-    const LastErrorRecord &record = LastError();
-    error = SyntaxError{record.Line, record.Column, record.LineText, record.Message};
-  }
-  LastError() = saved;
-  return error;
+  std::optional<CodeFault> fault = FirstSyntaxError(*code.Tokens, code.Text, expression);
+  if (!fault) return std::nullopt;
+  LastErrorRecord record;
+  SetErrorPosition(record, code.Text, code.Tokens->At(fault->At).Position);
+  return SyntaxError{record.Line, record.Column, record.LineText, fault->Message};
 }

@@ -15,8 +15,8 @@ struct CodeTree;
 // A compiled piece of game code: a script, a code action, an action argument or a watch
 // expression. Code that is a single constant is not run at all: it only gives its value.
 // Other code runs as a program of steps (Code_Program), lowered the first time it runs as
-// statements or as an expression (unless the language state asks for the walker, or the
-// code has no tree).
+// statements or as an expression (unless the language state gives an oracle to run it
+// instead); code with a syntax error too, up to the error.
 class CCode {
  public:
   CCode();
@@ -43,10 +43,11 @@ class CCode {
   // As Evaluate, but an error is left in the last-error record for the caller.
   RValue EvaluateUnreported(CScriptInstance *self, CScriptInstance *other) const;
 
-  // The program lowered from the statement tree, built the first time; null to walk the
-  // tokens. Not for constant code. Inline: asked for by every script call.
+  // The program lowered from the statement tree, built the first time; null when the
+  // language state's oracle runs code. Not for constant code. Inline: asked for by every
+  // script call.
   const CodeProgram *StatementProgram() const {
-    if (ScriptState().Engine != CodeEngine::Program) return nullptr;
+    if (ScriptState().Oracle) return nullptr;
     return statementTreeBuilt_ ? statementProgram_.get() : BuildStatementProgram();
   }
 
@@ -82,5 +83,6 @@ struct SyntaxError {
   std::string Message;
 };
 // Parses the code completely without running anything (braced blocks included) and gives
-// its first syntax error, if any; as statements, or as one expression.
+// its first syntax error, or the first call of a built-in function with the wrong count of
+// arguments, if any; as statements, or as one expression.
 std::optional<SyntaxError> CheckCode(const CCode &code, bool expression);

@@ -3,15 +3,13 @@
 #include "script/Code_Compile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "script/Code_State.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
 namespace {
-
-// Deeper code is walked: the walker's stack limit decides where it stops.
-constexpr int MaxDepth = 200;
 
 bool IsAssignment(int32_t kind) {
   return kind >= TokenAssign && kind <= TokenDivideAssign;
@@ -62,43 +60,57 @@ class Builder {
     fold_.Script = &foldScript_;  // errors of trial folding stay out of the language state
   }
 
-  bool Failed() const { return failed_; }
   int32_t Cursor() const { return cursor_; }
+  const std::optional<CodeFault> &FirstError() const { return first_; }
 
   std::vector<StatementPtr> CodeTop() {
     std::vector<StatementPtr> statements;
     if (Kind() == TokenBegin) {
       // Only the first block runs; the tokens after it are never looked at.
       Next();
-      while (!failed_ && Kind() != TokenEndBlock) statements.push_back(Statement());
-      Next();
+      while (!pending_ && Kind() != TokenEndBlock) statements.push_back(Statement());
     } else {
-      while (!failed_ && Kind() != TokenEnd) statements.push_back(Statement());
+      while (!pending_ && Kind() != TokenEnd) statements.push_back(Statement());
     }
     return statements;
   }
 
   ExpressionPtr Expression() {
-    if (!Enter()) return nullptr;
+    if (TooDeep()) return Fault(CodeTooDeepMessage);
+    ++depth_;
     ExpressionPtr node = Comparison();
-    while (!failed_ && IsLogical(Kind())) node = Binary(std::move(node), &Builder::Comparison, ApplyLogical);
+    while (!pending_ && IsLogical(Kind()))
+      node = Binary(std::move(node), &Builder::Comparison, ApplyLogical);
     --depth_;
     return node;
   }
 
  private:
   int32_t Kind() const { return tokens_[cursor_].Kind; }
+  // Only ever past a token that is not the end.
   void Next() {
-    if (cursor_ >= count_ - 1) failed_ = true;  // the walker would not get past the end
-    else ++cursor_;
+    if (cursor_ < count_ - 1) ++cursor_;
   }
-  void Expect(int32_t kind) {
-    if (Kind() != kind) failed_ = true;
-    Next();
+  // The levels the walker counts: statements, expressions and signs.
+  bool TooDeep() const { return depth_ >= MaxCodeDepth; }
+
+  // The walker's error at the cursor, after `before` is evaluated (and read, when
+  // `reads`). Nothing after it is parsed: the walker gets no further on any way through
+  // the code, but past a block it skips by counting braces.
+  std::unique_ptr<FaultNode> Fault(const char *message, ExpressionPtr before = nullptr,
+                                   bool reads = false) {
+    auto node = std::make_unique<FaultNode>();
+    node->Message = message;
+    node->At = cursor_;
+    node->Before = std::move(before);
+    node->ReadsBefore = reads;
+    pending_ = node.get();
+    Found(message);
+    return node;
   }
-  bool Enter() {
-    if (++depth_ > MaxDepth) failed_ = true;
-    return !failed_;
+  // What a syntax check reports: the first error the parse meets.
+  void Found(std::string message) {
+    if (!first_) first_ = CodeFault{std::move(message), cursor_};
   }
 
   // ---- Expressions ----
@@ -113,7 +125,7 @@ class Builder {
     node->Left = std::move(left);
     node->Right = (this->*operand)();
     node->At = cursor_;
-    if (failed_) return node;
+    if (pending_) return node;
     node->ComparesWithConstant =
         IsComparison(node->Op) && node->Right->Form == ExpressionForm::Constant;
     node->ReadsOperandsInPlace = ReadsInPlace(node->Left->Form) && ReadsInPlace(node->Right->Form);
@@ -122,27 +134,29 @@ class Builder {
 
   ExpressionPtr Comparison() {
     ExpressionPtr node = Additive();
-    if (!failed_ && IsComparison(Kind())) node = Binary(std::move(node), &Builder::Additive, ApplyComparison);
+    if (!pending_ && IsComparison(Kind()))
+      node = Binary(std::move(node), &Builder::Additive, ApplyComparison);
     return node;
   }
   ExpressionPtr Additive() {
     ExpressionPtr node = Multiplicative();
-    while (!failed_ && IsAdditive(Kind())) node = Binary(std::move(node), &Builder::Multiplicative, ApplyAdditive);
+    while (!pending_ && IsAdditive(Kind()))
+      node = Binary(std::move(node), &Builder::Multiplicative, ApplyAdditive);
     return node;
   }
   ExpressionPtr Multiplicative() {
     ExpressionPtr node = Dotted();
-    while (!failed_ && IsMultiplicative(Kind()))
+    while (!pending_ && IsMultiplicative(Kind()))
       node = Binary(std::move(node), &Builder::Dotted, ApplyMultiplicative);
     return node;
   }
 
   ExpressionPtr Dotted() {
     ExpressionPtr left = Primary();
-    if (failed_ || Kind() != TokenDot) return left;
+    if (pending_ || Kind() != TokenDot) return left;
     auto node = std::make_unique<DottedNode>();
     node->Left = std::move(left);
-    while (!failed_ && Kind() == TokenDot) {
+    while (!pending_ && Kind() == TokenDot) {
       Next();
       node->Steps.push_back(Primary());
       node->StepAt.push_back(cursor_);
@@ -151,13 +165,7 @@ class Builder {
   }
 
   ExpressionPtr Primary() {
-    if (!Enter()) return nullptr;
-    ExpressionPtr node = PrimaryAt(tokens_[cursor_]);
-    --depth_;
-    return node;
-  }
-
-  ExpressionPtr PrimaryAt(const RToken &token) {
+    const RToken &token = tokens_[cursor_];
     switch (token.Kind) {
       case TokenValue: {
         Next();
@@ -172,57 +180,73 @@ class Builder {
         auto node = std::make_unique<IndexedNode>();
         node->Id = token.Number;
         node->IndexValue = Expression();
-        Expect(TokenCloseBracket);
+        if (!pending_ && Kind() != TokenCloseBracket)
+          node->IndexValue = Fault("] expected.", std::move(node->IndexValue));
+        if (pending_) return node;
+        Next();
         node->At = cursor_;
         return node;
       }
       case TokenFunction:
-        if (token.Number == -1) break;
+        if (token.Number == -1) return Fault("Internal Error: Unknown function.");
         Next();
         return Call(token.Number);
       case TokenOpen: {
         // A parenthesised expression is that expression: a variable stays a variable.
         Next();
         ExpressionPtr inner = Expression();
-        Expect(TokenClose);
+        if (pending_) return inner;
+        if (Kind() != TokenClose) return Fault(") expected.", std::move(inner));
+        Next();
         return inner;
       }
       case TokenNot:
       case TokenPlus:
       case TokenMinus: {
+        if (TooDeep()) return Fault(CodeTooDeepMessage);
         auto node = std::make_unique<UnaryNode>();
         node->Op = token.Kind;
         Next();
+        ++depth_;
         node->Operand = Primary();  // a primary only: -a.b is (-a).b
+        --depth_;
         node->At = cursor_;
-        if (failed_) return node;
+        if (pending_) return node;
         return Fold(std::move(node));
       }
       default:
-        break;
+        return Fault("Unexpected symbol");
     }
-    failed_ = true;
-    return nullptr;
   }
 
+  // Each argument is read before the next is parsed, so a syntax error after one comes
+  // after its read.
   ExpressionPtr Call(int32_t number) {
+    if (Kind() != TokenOpen) return Fault("( expected.");
+    Next();
     auto node = std::make_unique<CallNode>();
     node->Number = number;
-    Expect(TokenOpen);
-    if (!failed_ && Kind() != TokenClose) {
+    if (Kind() != TokenClose) {
       for (;;) {
-        node->Arguments.push_back(Expression());
-        node->ArgumentAt.push_back(cursor_);
-        if (failed_ || Kind() == TokenClose) break;
-        if (node->Arguments.size() == size_t(MaxFunctionArguments) || Kind() != TokenComma) {
-          failed_ = true;
-          break;
+        ExpressionPtr argument = Expression();
+        if (!pending_ && Kind() != TokenClose) {
+          if (node->Arguments.size() + 1 == size_t(MaxFunctionArguments))
+            argument = Fault("Too many arguments.", std::move(argument), true);
+          else if (Kind() != TokenComma)
+            argument = Fault(") or , expected.", std::move(argument), true);
         }
+        node->Arguments.push_back(std::move(argument));
+        node->ArgumentAt.push_back(cursor_);
+        if (pending_) return node;
+        if (Kind() == TokenClose) break;
         Next();
       }
     }
     Next();
     node->At = cursor_;
+    // Found by a check: a run finds it when it calls.
+    if (number < FirstScriptFunction && FunctionArgumentCount(number) != int(node->Arguments.size()))
+      Found(WrongArgumentCount(number));
     return node;
   }
 
@@ -252,137 +276,221 @@ class Builder {
 
   // ---- Statements ----
 
+  // What the walker meets within a statement when it skips it: the statements it counts
+  // and the first syntax error, in its order; nothing after that error.
+  struct Within {
+    uint64_t Cost = 0;
+    const FaultNode *Fault = nullptr;
+    void Note(const FaultNode *fault) {
+      if (!Fault) Fault = fault;
+    }
+    // A part the walker skips.
+    void Skipped(const StatementPtr &part) {
+      if (!part || Fault) return;
+      Cost += part->SkipCost;
+      Note(part->SkipFault);
+    }
+    // A part the walker runs in skip mode (a for's first part, a block's statements).
+    void Met(const StatementPtr &part) {
+      if (!part || Fault) return;
+      Cost += part->SkippedRunCost;
+      Note(part->SkippedRunFault);
+    }
+  };
+
   StatementPtr Statement() {
-    if (!Enter()) return nullptr;
     int32_t start = cursor_;
-    StatementPtr node = StatementAt(Kind());
-    --depth_;
-    if (failed_) return nullptr;
+    StatementPtr node;
+    if (TooDeep()) {
+      // Raised before the statement is counted.
+      auto fault = std::make_unique<FaultStatementNode>();
+      fault->Raised = Fault(CodeTooDeepMessage);
+      fault->Counted = false;
+      fault->SkipFault = fault->SkippedRunFault = pending_;
+      fault->Skipping = SkipWay::Fault;
+      node = std::move(fault);
+    } else {
+      ++depth_;
+      node = StatementAt(Kind());
+      --depth_;
+    }
     node->Start = start;
     return node;
   }
 
   StatementPtr StatementAt(int32_t kind) {
+    Within within;
     switch (kind) {
       case TokenValue:
       case TokenFunction:
       case TokenOpen: {
         ExpressionPtr target = Dotted();
-        if (failed_ || !IsAssignment(Kind()))
-          return Costs(Assignment<AssignNode>(std::move(target), 0, nullptr), 0);
+        if (pending_ || !IsAssignment(Kind()))
+          return Costs(Assignment<AssignNode>(std::move(target), 0, nullptr), within);
         int32_t op = Kind();
         Next();
         ExpressionPtr assigned = Expression();
-        if (!failed_ && (ReadsInPlace(assigned->Form) || IsOwnElement(*assigned))) {
+        if (!pending_ && (ReadsInPlace(assigned->Form) || IsOwnElement(*assigned))) {
           if (target->Form == ExpressionForm::Own)
-            return Costs(Assignment<OwnAssignNode>(std::move(target), op, std::move(assigned)), 0);
+            return Costs(Assignment<OwnAssignNode>(std::move(target), op, std::move(assigned)),
+                         within);
           if (IsOwnElement(*target))
             return Costs(
-                Assignment<OwnElementAssignNode>(std::move(target), op, std::move(assigned)), 0);
+                Assignment<OwnElementAssignNode>(std::move(target), op, std::move(assigned)),
+                within);
         }
-        return Costs(Assignment<AssignNode>(std::move(target), op, std::move(assigned)), 0);
+        return Costs(Assignment<AssignNode>(std::move(target), op, std::move(assigned)), within);
       }
-      case TokenBegin: {
-        Next();
-        auto node = std::make_unique<BlockNode>();
-        uint64_t inner = 0;
-        while (!failed_ && Kind() != TokenEndBlock) {
-          node->Statements.push_back(Statement());
-          if (!failed_) inner += node->Statements.back()->SkippedRunCost;
-        }
-        Next();
-        node->Braced = true;
-        return Costs(std::move(node), inner);
-      }
+      case TokenBegin:
+        return Block();
       case TokenIf: {
         Next();
         auto node = std::make_unique<IfNode>();
         node->Condition = Expression();
+        if (pending_) return Costs(std::move(node), within);
         if (Kind() == TokenThen) Next();
         node->At = cursor_;
         node->Then = Statement();
-        if (failed_) return node;
+        within.Skipped(node->Then);
+        if (pending_) return Costs(std::move(node), within);
         if (Kind() == TokenSemicolon) Next();
-        uint64_t inner = node->Then->SkipCost;
         if (Kind() == TokenElse) {
           Next();
           node->Else = Statement();
-          if (failed_) return node;
-          inner += node->Else->SkipCost;
+          within.Skipped(node->Else);
         }
-        return Costs(std::move(node), inner);
+        return Costs(std::move(node), within);
       }
       case TokenWhile: {
         Next();
         auto node = std::make_unique<WhileNode>();
         node->Condition = Expression();
+        if (pending_) return Costs(std::move(node), within);
         if (Kind() == TokenDo) Next();
         node->At = cursor_;
         node->Body = Statement();
-        if (failed_) return node;
-        uint64_t inner = node->Body->SkipCost;
-        return Costs(std::move(node), inner);
+        within.Skipped(node->Body);
+        return Costs(std::move(node), within);
       }
-      case TokenFor: {
-        Next();
-        auto node = std::make_unique<ForNode>();
-        Expect(TokenOpen);
-        if (failed_) return node;
-        node->Initial = Statement();
-        if (Kind() == TokenSemicolon) Next();
-        node->Condition = Expression();
-        if (Kind() == TokenSemicolon) Next();
-        node->Step = Statement();
-        if (Kind() == TokenSemicolon) Next();
-        Expect(TokenClose);
-        node->At = cursor_;
-        node->Body = Statement();
-        if (failed_) return node;
-        node->Counting = IsCountingStep(*node->Step, *node->Condition);
-        uint64_t inner =
-            node->Initial->SkippedRunCost + node->Step->SkipCost + node->Body->SkipCost;
-        return Costs(std::move(node), inner);
-      }
+      case TokenFor:
+        return For();
       case TokenRepeat: {
         Next();
         auto node = std::make_unique<RepeatNode>();
         node->Count = Expression();
+        if (pending_) return Costs(std::move(node), within);
         node->At = cursor_;
         node->Body = Statement();
-        if (failed_) return node;
-        uint64_t inner = node->Body->SkipCost;
-        return Costs(std::move(node), inner);
+        within.Skipped(node->Body);
+        return Costs(std::move(node), within);
       }
       case TokenWith: {
         Next();
         auto node = std::make_unique<WithNode>();
         node->Target = Expression();
+        if (pending_) return Costs(std::move(node), within);
         node->At = cursor_;
         if (Kind() == TokenDo) Next();
         node->DoAt = cursor_;
         node->Body = Statement();
-        if (failed_) return node;
-        uint64_t inner = node->Body->SkipCost;
-        return Costs(std::move(node), inner);
+        within.Skipped(node->Body);
+        return Costs(std::move(node), within);
       }
       case TokenExit:
         Next();
-        return Costs(std::make_unique<ExitNode>(), 0);
+        return Costs(std::make_unique<ExitNode>(), within);
       case TokenReturn: {
         Next();
         auto node = std::make_unique<ReturnNode>();
         node->Returned = Expression();
         node->At = cursor_;
-        return Costs(std::move(node), 0);
+        return Costs(std::move(node), within);
       }
       case TokenSemicolon:
         Next();
-        return Costs(std::make_unique<EmptyNode>(), 0);
-      default:
-        break;  // the end, and symbols no statement starts with
+        return Costs(std::make_unique<EmptyNode>(), within);
+      default: {
+        // Counted before the walker finds that no statement starts here (until, break and
+        // continue neither).
+        auto node = std::make_unique<FaultStatementNode>();
+        node->Raised =
+            Fault(kind == TokenEnd ? "Unexpected end of code." : "Unexpected symbol.");
+        return Costs(std::move(node), within);
+      }
     }
-    failed_ = true;
-    return nullptr;
+  }
+
+  StatementPtr Block() {
+    int32_t open = cursor_;
+    Next();
+    auto node = std::make_unique<BlockNode>();
+    Within within;
+    while (!pending_ && Kind() != TokenEndBlock) {
+      node->Statements.push_back(Statement());
+      within.Met(node->Statements.back());
+    }
+    if (!pending_) {
+      Next();
+      node->Skipping = SkipWay::Braces;
+      return Costs(std::move(node), within);
+    }
+    // The walker stopped within: when it skips the block instead, it counts the braces and
+    // goes on after the closing one, or finds none.
+    int32_t level = 1, at = open + 1;
+    for (; level != 0 && tokens_[at].Kind != TokenEnd; ++at) {
+      if (tokens_[at].Kind == TokenBegin) ++level;
+      if (tokens_[at].Kind == TokenEndBlock) --level;
+    }
+    if (level == 0) {
+      node->Skipping = SkipWay::Braces;
+      pending_ = nullptr;
+      cursor_ = at;
+      return Costs(std::move(node), within);
+    }
+    const FaultNode *inner = pending_;
+    int32_t cursor = std::exchange(cursor_, at);
+    node->Unclosed = Fault("} missing.");
+    cursor_ = cursor;
+    pending_ = inner;
+    const FaultNode *unclosed = node->Unclosed.get();
+    StatementPtr statement = Costs(std::move(node), within);
+    statement->SkipCost = 0;  // counting braces counts no statement
+    statement->SkipFault = unclosed;
+    statement->Skipping = SkipWay::Fault;
+    return statement;
+  }
+
+  StatementPtr For() {
+    Next();
+    auto node = std::make_unique<ForNode>();
+    Within within;
+    if (Kind() != TokenOpen) {
+      node->OpenFault = Fault("( expected.");
+      return Costs(std::move(node), within);
+    }
+    Next();
+    node->Initial = Statement();
+    within.Met(node->Initial);
+    if (pending_) return Costs(std::move(node), within);
+    if (Kind() == TokenSemicolon) Next();
+    node->Condition = Expression();
+    if (pending_) return Costs(std::move(node), within);
+    if (Kind() == TokenSemicolon) Next();
+    node->Step = Statement();
+    within.Skipped(node->Step);
+    if (pending_) return Costs(std::move(node), within);
+    if (Kind() == TokenSemicolon) Next();
+    if (Kind() != TokenClose) {
+      node->CloseFault = Fault(") expected.");
+      return Costs(std::move(node), within);
+    }
+    Next();
+    node->At = cursor_;
+    node->Body = Statement();
+    within.Skipped(node->Body);
+    if (pending_) return Costs(std::move(node), within);
+    node->Counting = IsCountingStep(*node->Step, *node->Condition);
+    return Costs(std::move(node), within);
   }
 
   template <class Node>
@@ -395,11 +503,19 @@ class Builder {
     return node;
   }
 
-  // What skipping costs: the statement and those the walker meets within it in skip mode.
+  // What skipping costs: the statement and those the walker meets within it in skip mode;
+  // and the syntax error it meets, within or in the statement's own parts.
   template <class Node>
-  StatementPtr Costs(std::unique_ptr<Node> node, uint64_t inner) {
-    node->SkippedRunCost = 1 + inner;
-    node->SkipCost = node->Braced ? 0 : node->SkippedRunCost;
+  StatementPtr Costs(std::unique_ptr<Node> node, Within within) {
+    within.Note(pending_);
+    node->SkippedRunCost = 1 + within.Cost;
+    bool braces = node->Skipping == SkipWay::Braces;
+    node->SkipCost = braces ? 0 : node->SkippedRunCost;
+    node->SkippedRunFault = within.Fault;
+    if (!braces && within.Fault) {
+      node->SkipFault = within.Fault;
+      node->Skipping = SkipWay::Fault;
+    }
     return node;
   }
 
@@ -408,7 +524,8 @@ class Builder {
   int32_t count_;
   int32_t cursor_ = 0;
   int depth_ = 0;
-  bool failed_ = false;
+  const FaultNode *pending_ = nullptr;  // the walker's error where the parse stopped
+  std::optional<CodeFault> first_;
   ScriptStateRecord foldScript_;
   RValue foldResult_;  // folding runs no statement: nothing returns
   Acode fold_;
@@ -420,7 +537,6 @@ std::unique_ptr<CodeTree> BuildStatementTree(const CTokenList &tokens, const std
   Builder builder(tokens, text);
   auto tree = std::make_unique<CodeTree>();
   tree->Statements = builder.CodeTop();
-  if (builder.Failed()) return nullptr;
   return tree;
 }
 
@@ -429,6 +545,15 @@ std::unique_ptr<CodeTree> BuildExpressionTree(const CTokenList &tokens, const st
   auto tree = std::make_unique<CodeTree>();
   tree->Expression = builder.Expression();
   tree->ExpressionEnd = builder.Cursor();
-  if (builder.Failed()) return nullptr;
   return tree;
+}
+
+std::optional<CodeFault> FirstSyntaxError(const CTokenList &tokens, const std::string &text,
+                                          bool expression) {
+  Builder builder(tokens, text);
+  if (expression)
+    builder.Expression();
+  else
+    builder.CodeTop();
+  return builder.FirstError();
 }

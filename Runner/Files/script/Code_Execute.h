@@ -17,9 +17,10 @@ struct CodeProgram;
 // The last error of the language state code runs in.
 LastErrorRecord &LastError();
 
-// The state of one run of one piece of code. The interpreter walks the token list with a
-// cursor, parsing and executing in one pass. Errors do not unwind: raising one sets `stop`,
-// and every level returns as soon as it sees it.
+// The state of one run of one piece of code. Errors do not unwind: raising one sets `stop`
+// at the token the cursor stands on, which gives the error's position. The program of steps
+// sets the cursor to each error's token; the walker (the oracle the tests compare it with,
+// tests/oracle) moves it along the tokens as it parses.
 struct Acode {
   const RToken *Tokens = nullptr;  // the list's tokens, the one beyond the end included
   const CTokenList *List = nullptr;
@@ -27,10 +28,7 @@ struct Acode {
   int32_t Count = 0;   // tokens up to and including the end token
   int32_t Cursor = 0;  // never beyond Count
   bool Stop = false;   // set by an error, exit and return
-  bool Skip = false;   // parse without executing
-  // A syntax check: like skip mode, but a skipped braced block is parsed rather than
-  // stepped over by counting braces, and argument counts of built-in calls are checked.
-  bool Check = false;
+  bool Skip = false;   // the walker parses without executing
   bool Expression = false;  // the run evaluates an expression (for the report's form)
   CScriptInstance *Self = nullptr;
   CScriptInstance *Other = nullptr;
@@ -62,23 +60,6 @@ void RaiseError(Acode &state, const char *message);
 // Appends `more` to a text the run makes; false, with "String too long." raised, when the
 // text would pass MaxTextLength.
 bool AppendText(Acode &state, CText &text, const CText &more);
-// Moves the cursor one token on ("Internal Error: No symbol to skip" beyond the end).
-void RaiseNoSymbolToSkip(Acode &state);
-inline void Advance(Acode &state) {
-  if (state.Cursor >= state.Count)
-    RaiseNoSymbolToSkip(state);
-  else
-    ++state.Cursor;
-}
-
-// One expression at the cursor (the loosest level); may give a variable reference.
-void EvaluateExpression(Acode &state, RValue &out);
-// A primary with its "." chain: the target of an assignment or a call statement.
-void EvaluateDotted(Acode &state, RValue &out);
-// Reads a reference in place ("Unknown variable or function: " NAME when it cannot be
-// read); other values stay as they are. In skip mode the value becomes the real 0.
-void Dereference(Acode &state, RValue &value);
-
 // Variable access through an owner code, with the run's self and other.
 bool ReadVariable(CScriptInstance *self, CScriptInstance *other, int32_t owner, int32_t id,
                   int32_t index, RValue &out);
@@ -114,6 +95,9 @@ bool ApplyUnary(Acode &state, int32_t op, RValue &out);
 bool ApplyCompound(Acode &state, int32_t op, RValue &current, const RValue &value);
 // "Unknown variable or function: " NAME at the cursor.
 void RaiseUnknownVariable(Acode &state, int32_t id);
+// "Function needs N arguments": the error of a call of the built-in function `number` with
+// another count of arguments.
+std::string WrongArgumentCount(int32_t number);
 // A call once its arguments are read, at the cursor after its closing parenthesis: the
 // count of a built-in function checked, the nesting limit, the call; `out` gets the result.
 void CallWithArguments(Acode &state, int32_t number, const RValue *arguments, int count,
@@ -154,9 +138,6 @@ void ReportCodeError();
 // Raises the nesting limit's error at the cursor and reports it as fatal: every level of
 // the runaway nesting would report again, so the game ends at once instead.
 void RaiseCallsNestedTooDeeply(Acode &state);
-// The instances a with statement's target means: `body` runs for each with it as self and
-// the former self as other, which are put back afterwards.
-void VisitWithTarget(Acode &state, int32_t target, FunctionRef<void()> body);
 
 // Runs `work`, in which memory that runs out, or a text that would grow too long, is an
 // error of the game code rather than the end of the process: raised in the run that
@@ -173,11 +154,6 @@ bool RunGuarded(Work work, Running running) {
   }
   return false;
 }
-
-void RunStatement(Acode &state);
-void SkipStatement(Acode &state);
-// The top level of a piece of code.
-void RunCodeTop(Acode &state);
 
 // Keeps runs from overflowing the machine's stack: code that nests without end (a script
 // calling itself, parentheses thousands deep) stops with an error instead.
@@ -212,3 +188,7 @@ inline bool CodeNestedTooDeeply(const Acode &state) {
 inline constexpr const char *NestingTooDeepMessage =
     "Calls nested too deeply (a script or event that calls itself without end?).";
 inline constexpr const char *CodeTooDeepMessage = "Code nested too deeply.";
+// How deeply statements, expressions and signs may nest within one piece of code: a
+// statement, an expression or a sign that would begin a level deeper raises
+// CodeTooDeepMessage where it begins.
+inline constexpr int32_t MaxCodeDepth = 500;

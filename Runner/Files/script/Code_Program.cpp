@@ -91,7 +91,7 @@ class Lowering {
         Lowers(statement, &Lowering::If) || Lowers(statement, &Lowering::While) ||
         Lowers(statement, &Lowering::For) || Lowers(statement, &Lowering::Repeat) ||
         Lowers(statement, &Lowering::With) || Lowers(statement, &Lowering::Return) ||
-        Lowers(statement, &Lowering::Exit))
+        Lowers(statement, &Lowering::Exit) || Lowers(statement, &Lowering::FaultStatement))
       return;
     Begin(statement);  // the empty statement
   }
@@ -119,6 +119,14 @@ class Lowering {
   void Exit(const ExitNode &node) {
     Begin(node);
     Emit(ProgramOp::Exit);
+  }
+
+  void FaultStatement(const FaultStatementNode &node) {
+    if (node.Counted)
+      Begin(node);
+    else
+      Flush();
+    Take(*node.Raised);
   }
 
   // A return of what the last step combines: that step puts it straight into the result.
@@ -227,6 +235,7 @@ class Lowering {
   void If(const IfNode &node) {
     Begin(node);
     Tested tested = Condition(*node.Condition, node.At);
+    if (!node.Then) return;  // the condition raises a syntax error
     Holds(tested, Label());
     Statement(*node.Then);
     if (node.Else) Skip(*node.Else);
@@ -242,6 +251,7 @@ class Lowering {
     Begin(node);
     int32_t top = Label();  // the while's own checks are made once
     Tested tested = Condition(*node.Condition, node.At);
+    if (!node.Body) return;  // the condition raises a syntax error
     Holds(tested, Label());
     Statement(*node.Body);
     Flush();
@@ -251,11 +261,23 @@ class Lowering {
 
   void For(const ForNode &node) {
     Begin(node);
+    // A part with a syntax error raises it: the parts after it are not there.
+    if (node.OpenFault) {
+      Take(*node.OpenFault);
+      return;
+    }
     Statement(*node.Initial);
+    if (!node.Condition) return;
     next_ = floor_;
     // The walker takes the condition, passes over the step, and only then reads it.
     ProgramSource condition = Take(*node.Condition);
+    if (!node.Step) return;
     Skip(*node.Step);
+    if (node.CloseFault) {
+      Take(*node.CloseFault);
+      return;
+    }
+    if (!node.Body) return;
     int32_t scratch = Allocate();
     int32_t first = Here();
     Emit(ProgramOp::JumpUnless, condition, node.At, scratch);
@@ -286,6 +308,7 @@ class Lowering {
     ProgramSource count = Take(*node.Count);
     int32_t counter = Allocate();
     int32_t begin = Here();
+    if (!node.Body) return;  // the count raises a syntax error
     Emit(ProgramOp::RepeatBegin, count, node.At, counter).Statement = node.Body.get();
     int32_t body = Label();
     int32_t floor = std::exchange(floor_, next_);  // the count lives through the body
@@ -301,6 +324,7 @@ class Lowering {
   void With(const WithNode &node) {
     Begin(node);
     ProgramSource target = Take(*node.Target);
+    if (!node.Body) return;  // the target raises a syntax error
     int32_t record = withs_++;
     if (withs_ > program_.Withs) program_.Withs = withs_;
     int32_t scratch = Allocate();
@@ -348,7 +372,21 @@ class Lowering {
                                                  : CallBuiltIn(*call, destination);
     if (const auto *unary = dynamic_cast<const UnaryNode *>(&node))
       return Unary(*unary, destination);
+    if (const auto *fault = dynamic_cast<const FaultNode *>(&node)) return Fault(*fault);
     return Dotted(static_cast<const DottedNode &>(node));
+  }
+
+  // What the walker parsed before the error (read, when it reads it), then the error. The
+  // value it gives is never read: the run stops.
+  ProgramSource Fault(const FaultNode &node) {
+    if (node.Before) {
+      ProgramSource before = Take(*node.Before);
+      if (node.ReadsBefore) Emit(ProgramOp::Copy, before, node.At, Allocate());
+    }
+    Emit(ProgramOp::Fault).Node = &node;
+    ProgramSource none;
+    none.Value = &zeroValue;
+    return none;
   }
 
   // As Take, but a plain name stays a name even when it is an argument slot: the element
@@ -527,7 +565,7 @@ inline bool CombineReals(int32_t op, RValue &current, const RValue &value) {
 
 // A simple or real compound assignment to an element already read, as the general way does
 // it; false, nothing done, when it is neither.
-inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
+[[gnu::always_inline]] inline bool AssignInPlace(const AssignNode &node, Acode &state, RValue &current,
                           const RValue *value) {
   if (node.Op == TokenAssign) {
     state.Cursor = node.At;
@@ -981,6 +1019,7 @@ void RunFrames(const ProgramFrame *bottom) {
       &&Return,
       &&Yield,
       &&Exit,
+      &&Fault,
       &&End,
   };
   static_assert(sizeof(work) / sizeof(work[0]) == size_t(ProgramOp::End) + 1);
@@ -1156,6 +1195,9 @@ void RunFrames(const ProgramFrame *bottom) {
   }
   Exit:
     state->Stop = true;
+    goto ended;
+  Fault:
+    RaiseFault(*state, static_cast<const FaultNode &>(*step->Node));
     goto ended;
   End:
     goto ended;

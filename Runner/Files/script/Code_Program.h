@@ -61,7 +61,8 @@ enum class ProgramOp : uint8_t {
   Return,            // Left, read at At, as the run's result; the run stops
   Yield,             // Left, read at At, as the value of an expression; the run ends
   Exit,
-  End,  // the end of the code
+  Fault,  // the syntax error Node raised
+  End,    // the end of the code
 };
 
 struct ProgramStep {

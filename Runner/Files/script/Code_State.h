@@ -71,10 +71,14 @@ struct ArgumentKeepRecord {
   int Calls = 0;  // calls in progress
 };
 
-// How code runs: as its program of steps, compiled once per piece of code, or by the
-// one-pass walker over its tokens, which the program reproduces exactly and is checked
-// against.
-enum class CodeEngine { Program, Walker };
+struct Acode;
+
+// An engine that runs code in place of its program of steps: the one-pass walker, which
+// the program reproduces exactly and which tests compare it with. The player has none.
+struct CodeOracle {
+  void (*Run)(Acode &state);                      // as statements
+  void (*Evaluate)(Acode &state, RValue &value);  // as one expression, read
+};
 
 // Everything the language changes while code runs, in one record, as an embeddable
 // interpreter keeps its state: a fresh record is a fresh language. The tables fixed at
@@ -89,7 +93,7 @@ struct ScriptStateRecord {
   LastErrorRecord LastError;
   NestingRecord Nesting;
   IScriptHost *Host = nullptr;  // the game that runs the code; none: code sees no game
-  CodeEngine Engine = CodeEngine::Program;
+  const CodeOracle *Oracle = nullptr;  // none: code runs as its program
 };
 
 namespace script_state {

@@ -32,9 +32,56 @@ namespace tree_steps {
   return &temp;
 }
 
-void SkipAsTheWalker(const TreeStatement &statement, Acode &state) {
-  state.Cursor = statement.Start;
-  SkipStatement(state);
+void RaiseFault(Acode &state, const FaultNode &fault) {
+  state.Cursor = fault.At;
+  RaiseError(state, fault.Message);
+}
+
+namespace {
+
+// Spends the budget on the statements the walker counts when it skips the statement (or
+// meets it in skip mode outside a skip: `met`), in its order; the token of the one it has
+// none left for, or -1. The budget must not cover them all.
+int32_t SpendSkipping(const TreeStatement &statement, bool met, uint64_t &budget) {
+  if ((met ? statement.SkippedRunCost : statement.SkipCost) == 0) return -1;
+  if (budget == 0) return statement.Start;
+  --budget;
+  int32_t at = -1;
+  auto spend = [&budget, &at](const StatementPtr &part, bool partMet) {
+    if (part && at < 0) at = SpendSkipping(*part, partMet, budget);
+  };
+  if (const auto *block = dynamic_cast<const BlockNode *>(&statement)) {
+    for (const StatementPtr &inner : block->Statements) spend(inner, true);
+  } else if (const auto *choice = dynamic_cast<const IfNode *>(&statement)) {
+    spend(choice->Then, false);
+    spend(choice->Else, false);
+  } else if (const auto *loop = dynamic_cast<const WhileNode *>(&statement)) {
+    spend(loop->Body, false);
+  } else if (const auto *repeat = dynamic_cast<const RepeatNode *>(&statement)) {
+    spend(repeat->Body, false);
+  } else if (const auto *with = dynamic_cast<const WithNode *>(&statement)) {
+    spend(with->Body, false);
+  } else if (const auto *counting = dynamic_cast<const ForNode *>(&statement)) {
+    spend(counting->Initial, true);
+    spend(counting->Step, false);
+    spend(counting->Body, false);
+  }
+  return at;
+}
+
+}  // namespace
+
+void SkipToFault(const TreeStatement &statement, Acode &state) {
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  if (budget < statement.SkipCost) return RunOutSkipping(statement, state);
+  budget -= statement.SkipCost;
+  RaiseFault(state, *statement.SkipFault);
+}
+
+void RunOutSkipping(const TreeStatement &statement, Acode &state) {
+  uint64_t &budget = state.Script->Nesting.StatementBudget;
+  state.Cursor = SpendSkipping(statement, false, budget);
+  RaiseError(state, TooManyStatementsMessage);
 }
 
 }  // namespace tree_steps

@@ -2,7 +2,8 @@
 // positions of every error kept. The tree is not run: it is lowered to the program of steps
 // (Code_Program), which runs it exactly as the walker (Code_Execute) runs the tokens: the
 // same order of evaluation, the same errors at the same positions, the same statement
-// budget. Code the builder cannot reproduce exactly has no tree and is walked.
+// budget. Code with a syntax error has a tree too: it holds what the walker parses before
+// the faulty token, and a fault node where the walker raises its error.
 #pragma once
 
 #include <cstdint>
@@ -51,16 +52,28 @@ class TreeExpression {
 };
 using ExpressionPtr = std::unique_ptr<TreeExpression>;
 
+struct FaultNode;
+
+// How the walker skips a statement: parsing it in skip mode, counting the statements it
+// meets; counting the braces of a block to its closing one, which costs no statement; or
+// meeting a syntax error (SkipFault), a block without a closing brace included.
+enum class SkipWay : uint8_t { Counting, Braces, Fault };
+
 class TreeStatement {
  public:
   virtual ~TreeStatement() = default;
 
   int32_t Start = 0;      // the first token
-  bool Braced = false;    // a block: skipped by counting braces, which costs no statement
+  SkipWay Skipping = SkipWay::Counting;
   uint64_t SkipCost = 0;  // statements the walker counts when it skips this one
   // What the walker counts when it meets this statement in skip mode outside a skip (a
   // for's first part): the statement itself and what it skips within.
   uint64_t SkippedRunCost = 0;
+  // The syntax errors the walker meets skipping it, and meeting it in skip mode outside a
+  // skip; null for none. A block's braces are counted when it is skipped, so an error
+  // inside is met only when it runs or is met outside a skip.
+  const FaultNode *SkipFault = nullptr;
+  const FaultNode *SkippedRunFault = nullptr;
 };
 using StatementPtr = std::unique_ptr<TreeStatement>;
 
@@ -132,7 +145,25 @@ struct DottedNode final : TreeExpression {
   std::vector<int32_t> StepAt;  // after each step's primary
 };
 
+// Where the walker meets a syntax error (or code nested too deeply): the parts it parsed
+// before are evaluated (Before, read when ReadsBefore, as the walker reads an argument),
+// then the error is raised at the token At.
+struct FaultNode final : TreeExpression {
+  FaultNode() : TreeExpression(false) {}
+  const char *Message = "";
+  int32_t At = 0;
+  ExpressionPtr Before;
+  bool ReadsBefore = false;
+};
+
 // ---- Statements -------------------------------------------------------------------------
+
+// A statement that is a syntax error where it starts; Counted when the walker counts it
+// as a statement before it raises the error (not so for code nested too deeply).
+struct FaultStatementNode final : TreeStatement {
+  std::unique_ptr<FaultNode> Raised;
+  bool Counted = true;
+};
 
 // An assignment, or an expression whose value is dropped (a call, a bare name).
 struct AssignNode : TreeStatement {
@@ -151,6 +182,7 @@ struct OwnElementAssignNode final : AssignNode {};
 
 struct BlockNode final : TreeStatement {
   std::vector<StatementPtr> Statements;
+  std::unique_ptr<FaultNode> Unclosed;  // "} missing.", raised when it is skipped
 };
 
 struct IfNode final : TreeStatement {
@@ -168,6 +200,8 @@ struct WhileNode final : TreeStatement {
 struct ForNode final : TreeStatement {
   StatementPtr Initial, Step, Body;
   ExpressionPtr Condition;
+  // A missing ( before the first part, or ) after the step: raised there.
+  std::unique_ptr<FaultNode> OpenFault, CloseFault;
   int32_t At = 0;  // the body's first token
   // A counting loop: the step adds a constant to (or takes it from) the running instance's
   // variable that the condition compares with a constant, so that the step and the test
@@ -286,8 +320,9 @@ inline const RValue *Read(Acode &state, const Operand &operand, RValue &temp, in
   return ReadPlace(state, operand.Place, temp, at);
 }
 
-// A full copy, reference fields included, without touching the text of a real.
-inline void CopyInto(RValue &to, const RValue *from) {
+// A full copy, reference fields included, without touching the text of a real. Always
+// inline: the loop of steps copies in its hottest steps.
+[[gnu::always_inline]] inline void CopyInto(RValue &to, const RValue *from) {
   if (from == &to) return;
   to.Kind = from->Kind;
   to.Real = from->Real;
@@ -299,6 +334,8 @@ inline void CopyInto(RValue &to, const RValue *from) {
   to.VarId = from->VarId;
   to.Index = from->Index;
 }
+
+inline constexpr const char *TooManyStatementsMessage = "Too many statements.";
 
 // What every statement that begins to run passes, the one at `start` of the code: the
 // nesting limit, the statement budget and an interrupt; false, the error raised at `start`,
@@ -312,7 +349,7 @@ inline void CopyInto(RValue &to, const RValue *from) {
   uint64_t &budget = state.Script->Nesting.StatementBudget;
   if (budget == 0) {
     state.Cursor = start;
-    RaiseError(state, "Too many statements.");
+    RaiseError(state, TooManyStatementsMessage);
     return false;
   }
   --budget;
@@ -320,15 +357,24 @@ inline void CopyInto(RValue &to, const RValue *from) {
   return true;
 }
 
-// The walker skips the statement, for a budget that cannot cover what it counts.
-void SkipAsTheWalker(const TreeStatement &statement, Acode &state);
+// Skipping the statement with a budget that cannot cover what it counts: the budget runs
+// out at the very statement it runs out at in the walker, in the walker's order.
+void RunOutSkipping(const TreeStatement &statement, Acode &state);
 
-// Skipping runs nothing and counts statements as the walker does; when the budget cannot
-// cover them, the walker skips, to run out at the very statement it would.
+// The syntax error, raised where the walker raises it.
+void RaiseFault(Acode &state, const FaultNode &fault);
+// Skipping a statement whose skip meets a syntax error: what the walker counts, then the
+// error.
+void SkipToFault(const TreeStatement &statement, Acode &state);
+
+// Skipping runs nothing and counts statements as the walker does.
 [[gnu::always_inline]] inline void Skip(const TreeStatement &statement, Acode &state) {
-  if (state.Stop || statement.Braced) return;
+  if (state.Stop || statement.Skipping != SkipWay::Counting) {
+    if (!state.Stop && statement.Skipping == SkipWay::Fault) SkipToFault(statement, state);
+    return;
+  }
   uint64_t &budget = state.Script->Nesting.StatementBudget;
-  if (budget < statement.SkipCost) return SkipAsTheWalker(statement, state);
+  if (budget < statement.SkipCost) return RunOutSkipping(statement, state);
   budget -= statement.SkipCost;
 }
 
