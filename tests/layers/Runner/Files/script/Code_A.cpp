@@ -1,0 +1,2 @@
+#include "Code_A.h"
+#include "runtime/Run_Thing.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "Code_B.h"
