@@ -128,6 +128,18 @@ TEST_F(Check, EachProblemIsNamedWithItsPlace) {
        [](CGameData &g) { AddCode(Ball(g), 8, 0, "x = clampx(x, 0, 10);"); },
        "object obj_ball, Draw Event, action 1, argument 1: line 1, column 5: clampx is neither a "
        "built-in function nor a script\n"},
+      // Only what comes before a syntax error can run: names after it are not looked at,
+      // and an assignment after it assigns nothing.
+      {"names after a syntax error",
+       [](CGameData &g) {
+         AddCode(Ball(g), 8, 0, "with (obj_wal) y = 0;\r\nb = )\r\nspeed_y = obj_bal.x");
+         AddCode(Ball(g), 8, 0, "x = speed_y");
+       },
+       "object obj_ball, Draw Event, action 1, argument 1: line 1, column 7: obj_wal names no "
+       "object\n"
+       "object obj_ball, Draw Event, action 1, argument 1: line 2, column 6: Unexpected symbol\n"
+       "object obj_ball, Draw Event, action 2, argument 1: line 1, column 5: warning: the "
+       "variable speed_y is read, but no code of the game assigns it\n"},
       {"a variable never assigned",
        [](CGameData &g) { AddCode(Ball(g), 8, 0, "x = speed_y;\r\ny = speed_y"); },
        "object obj_ball, Draw Event, action 1, argument 1: line 1, column 5: warning: the "

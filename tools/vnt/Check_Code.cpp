@@ -1,8 +1,11 @@
 #include "Check_Code.h"
 
+#include <memory>
 #include <optional>
 
-#include "script/Code_Value.h"
+#include "script/Code_Compile.h"
+#include "script/Code_Execute.h"
+#include "script/Code_Tree.h"
 #include "script/Function_Registry.h"
 #include "script/Variable_BuiltIn.h"
 
@@ -33,27 +36,6 @@ std::optional<ResourceKind> ResourceKindNamed(std::string_view kind) {
 
 namespace {
 
-bool IsAssignment(int32_t kind) {
-  return kind == TokenAssign || (kind >= TokenAddAssign && kind <= TokenDivideAssign);
-}
-
-bool IsComparison(int32_t kind) {
-  return kind == TokenAssign || (kind >= TokenLess && kind <= TokenGreater);
-}
-
-bool IsLogical(int32_t kind) {
-  return kind == TokenAnd || kind == TokenOr;
-}
-
-bool IsAdditive(int32_t kind) {
-  return kind == TokenPlus || kind == TokenMinus;
-}
-
-bool IsMultiplicative(int32_t kind) {
-  return kind == TokenTimes || kind == TokenDivide || kind == TokenDiv || kind == TokenMod;
-}
-
-// The kind of resource a built-in variable holds, for those that hold one.
 // A built-in variable that holds a resource, by the kind it is registered with.
 std::optional<ResourceKind> KindHeldBy(int32_t builtIn) {
   return ResourceKindNamed(BuiltInVariableInfo(builtIn).Kind);
@@ -66,213 +48,95 @@ struct Operand {
   int32_t BuiltIn = -1;    // the id of the built-in variable it names
 };
 
-// Recursive descent over the tokens along the interpreter's grammar, collecting names
-// instead of values. It never stops at an error: a token no statement can start with is
-// stepped over, a missing closing token taken as given.
-class FactReader {
+// Walks the builder's tree in token order, collecting names instead of values. The tree of
+// faulty code holds only what the builder parsed: names after a fault are not looked at.
+class FactWalker {
  public:
-  FactReader(const CTokenList &tokens, CodeFacts &facts) : tokens_(tokens), facts_(facts) {}
+  FactWalker(const CTokenList &tokens, CodeFacts &facts) : tokens_(tokens), facts_(facts) {}
 
-  void Code(bool expression, std::optional<ResourceKind> expected) {
-    if (expression) {
-      Operand value = Expression();
-      if (expected) Expect(value, *expected);
-      return;
-    }
-    if (Is(TokenBegin)) {  // the code ends with its first block
-      Next();
-      Block();
-      return;
-    }
-    while (!Is(TokenEnd)) Statement();
+  void Code(const CodeTree &tree, std::optional<ResourceKind> expected) {
+    for (const StatementPtr &statement : tree.Statements) Statement(statement.get());
+    if (!tree.Expression) return;
+    Operand value = Expression(tree.Expression.get());
+    if (expected) Expect(value, *expected);
   }
 
  private:
-  // Deeper than this the interpreter itself refuses to go; stop reading rather than
-  // overflow the stack.
-  static constexpr int MaxDepth = 2000;
-
-  int32_t Kind() const { return tokens_.At(cursor_).Kind; }
-  bool Is(int32_t kind) const { return Kind() == kind; }
-  void Next() {
-    if (cursor_ + 1 < tokens_.Count()) ++cursor_;
-  }
-  void Skip(int32_t kind) {
-    if (Is(kind)) Next();
-  }
-
-  struct Nesting {
-    explicit Nesting(FactReader &reader) : Reader(reader) { ++Reader.depth_; }
-    ~Nesting() { --Reader.depth_; }
-    bool TooDeep() const { return Reader.depth_ > MaxDepth; }
-    FactReader &Reader;
-  };
-
-  void Block() {
-    while (!Is(TokenEndBlock) && !Is(TokenEnd)) Statement();
-    Skip(TokenEndBlock);
-  }
-
-  void Statement() {
-    Nesting nesting(*this);
-    if (nesting.TooDeep()) {
-      cursor_ = tokens_.Count() - 1;
-      return;
+  void Statement(const TreeStatement *node) {
+    if (!node) return;
+    if (const auto *assign = dynamic_cast<const AssignNode *>(node)) {
+      Operand target = Expression(assign->Target.get());
+      if (assign->Op == 0) return;
+      Operand value = Expression(assign->Assigned.get());
+      if (target.Reference >= 0) Assign(target.Reference);
+      if (assign->Op == TokenAssign) ExpectHeld(target, value);
+    } else if (const auto *block = dynamic_cast<const BlockNode *>(node)) {
+      for (const StatementPtr &statement : block->Statements) Statement(statement.get());
+    } else if (const auto *choice = dynamic_cast<const IfNode *>(node)) {
+      Expression(choice->Condition.get());
+      Statement(choice->Then.get());
+      Statement(choice->Else.get());
+    } else if (const auto *loop = dynamic_cast<const WhileNode *>(node)) {
+      Expression(loop->Condition.get());
+      Statement(loop->Body.get());
+    } else if (const auto *counting = dynamic_cast<const ForNode *>(node)) {
+      Statement(counting->Initial.get());
+      Expression(counting->Condition.get());
+      Statement(counting->Step.get());
+      Statement(counting->Body.get());
+    } else if (const auto *repeat = dynamic_cast<const RepeatNode *>(node)) {
+      Expression(repeat->Count.get());
+      Statement(repeat->Body.get());
+    } else if (const auto *with = dynamic_cast<const WithNode *>(node)) {
+      Expect(Expression(with->Target.get()), ResourceKind::Object);
+      Statement(with->Body.get());
+    } else if (const auto *giving = dynamic_cast<const ReturnNode *>(node)) {
+      Expression(giving->Returned.get());
     }
-    switch (Kind()) {
-      case TokenBegin:
-        Next();
-        Block();
-        return;
-      case TokenIf:
-        Next();
-        Expression();
-        Skip(TokenThen);
-        Statement();
-        Skip(TokenSemicolon);
-        if (Is(TokenElse)) {
-          Next();
-          Statement();
-        }
-        return;
-      case TokenWhile:
-        Next();
-        Expression();
-        Skip(TokenDo);
-        Statement();
-        return;
-      case TokenRepeat:
-        Next();
-        Expression();
-        Statement();
-        return;
-      case TokenFor:
-        Next();
-        Skip(TokenOpen);
-        Statement();
-        Skip(TokenSemicolon);
-        Expression();
-        Skip(TokenSemicolon);
-        Statement();
-        Skip(TokenSemicolon);
-        Skip(TokenClose);
-        Statement();
-        return;
-      case TokenWith: {
-        Next();
-        Operand target = Expression();
-        Expect(target, ResourceKind::Object);
-        Skip(TokenDo);
-        Statement();
-        return;
+  }
+
+  Operand Expression(const TreeExpression *node) {
+    if (!node) return {};
+    if (const auto *name = dynamic_cast<const VariableNode *>(node)) return Name(name->Token);
+    if (const auto *element = dynamic_cast<const IndexedNode *>(node)) {
+      Operand operand = Name(element->Token);
+      Expression(element->IndexValue.get());
+      operand.Alone = -1;
+      return operand;
+    }
+    if (const auto *call = dynamic_cast<const CallNode *>(node)) {
+      Call(*call);
+    } else if (const auto *sign = dynamic_cast<const UnaryNode *>(node)) {
+      Expression(sign->Operand.get());
+    } else if (const auto *binary = dynamic_cast<const BinaryNode *>(node)) {
+      Operand left = Expression(binary->Left.get());
+      Operand right = Expression(binary->Right.get());
+      if (binary->Apply == ApplyComparison) {
+        ExpectHeld(left, right);
+        ExpectHeld(right, left);
       }
-      case TokenReturn:
-        Next();
-        Expression();
-        return;
-      case TokenEnd:
-        return;
-      case TokenValue:
-      case TokenFunction:
-      case TokenOpen:
-        AssignmentOrCall();
-        return;
-      default:  // exit, an empty statement, and what no statement starts with
-        Next();
-        return;
-    }
-  }
-
-  void AssignmentOrCall() {
-    Operand target = Dotted();
-    if (!IsAssignment(Kind())) return;
-    bool plain = Is(TokenAssign);
-    Next();
-    Operand value = Expression();
-    if (target.Reference >= 0) Assign(target.Reference);
-    if (plain) ExpectHeld(target, value);
-  }
-
-  Operand Expression() {
-    Nesting nesting(*this);
-    if (nesting.TooDeep()) {
-      cursor_ = tokens_.Count() - 1;
-      return {};
-    }
-    return Operators(&FactReader::Comparison, IsLogical);
-  }
-
-  Operand Comparison() {
-    Operand left = Additive();
-    if (!IsComparison(Kind())) return left;
-    Next();
-    Operand right = Additive();
-    ExpectHeld(left, right);
-    ExpectHeld(right, left);
-    return {};
-  }
-
-  Operand Additive() { return Operators(&FactReader::Multiplicative, IsAdditive); }
-  Operand Multiplicative() { return Operators(&FactReader::Dotted, IsMultiplicative); }
-
-  // Operands of the next tighter level joined by the operators of one level: an operand
-  // alone keeps what it names, a result of an operator names nothing.
-  Operand Operators(Operand (FactReader::*operand)(), bool (*isOperator)(int32_t)) {
-    Operand left = (this->*operand)();
-    while (isOperator(Kind())) {
-      Next();
-      (this->*operand)();
-      left = {};
-    }
-    return left;
-  }
-
-  Operand Dotted() {
-    Operand left = Primary();
-    while (Is(TokenDot)) {
+    } else if (const auto *dotted = dynamic_cast<const DottedNode *>(node)) {
+      Operand left = Expression(dotted->Left.get());
       Expect(left, ResourceKind::Object);
-      Next();
-      Operand right = Primary();
-      left = {right.Reference, -1, right.BuiltIn};
+      for (const ExpressionPtr &step : dotted->Steps) {
+        Operand right = Expression(step.get());
+        left = {right.Reference, -1, right.BuiltIn};
+      }
+      return left;
+    } else if (const auto *fault = dynamic_cast<const FaultNode *>(node)) {
+      // What was parsed before the fault stands where the whole was meant to.
+      return Expression(fault->Before.get());
     }
-    return left;
+    return {};  // a constant, or the result of an operator, names nothing
   }
 
-  Operand Primary() {
-    switch (Kind()) {
-      case TokenValue:
-        return Value();
-      case TokenFunction: {
-        int32_t function = tokens_.At(cursor_).Number;
-        Next();
-        Call(function);
-        return {};
-      }
-      case TokenOpen: {  // a parenthesised variable is still that variable
-        Next();
-        Operand inner = Expression();
-        Skip(TokenClose);
-        return inner;
-      }
-      case TokenNot:
-      case TokenPlus:
-      case TokenMinus:
-        Next();
-        Primary();
-        return {};
-      default:
-        return {};
-    }
-  }
-
-  Operand Value() {
-    int32_t at = cursor_;
+  // A plain name, without its index if it has one.
+  Operand Name(int32_t at) {
     const RToken &token = tokens_.At(at);
-    Next();
-    if (!token.IsVariable()) return {};
-    if (Is(TokenOpen)) {  // meant as a call; the interpreter fails to read the name
+    if (tokens_.At(at + 1).Kind == TokenOpen) {
+      // Meant as a call: the name is no function or script (or it would be one). The run
+      // fails to read it; the parenthesis is parsed as what follows the name.
       facts_.UnknownCalls.push_back({at, token.Number});
-      Call();
       return {};
     }
     Operand operand;
@@ -283,34 +147,18 @@ class FactReader {
       facts_.Reads.push_back({at, token.Number});
       operand.Alone = at;
     }
-    if (Is(TokenOpenBracket)) {
-      Next();
-      Expression();
-      Skip(TokenCloseBracket);
-      operand.Alone = -1;
-    }
     return operand;
   }
 
-  // The arguments of a call; those a built-in function registers as a resource must name
-  // one.
-  void Call(int32_t function = -1) {
-    if (!Is(TokenOpen)) return;
-    Next();
-    if (Is(TokenClose)) {
-      Next();
-      return;
-    }
-    const std::vector<ArgumentInfo> &arguments = FunctionArguments(function);
-    for (size_t i = 0;; ++i) {
-      Operand argument = Expression();
+  // The arguments a built-in function registers as a resource must name one.
+  void Call(const CallNode &call) {
+    const std::vector<ArgumentInfo> &arguments = FunctionArguments(call.Number);
+    for (size_t i = 0; i < call.Arguments.size(); ++i) {
+      Operand argument = Expression(call.Arguments[i].get());
       if (i < arguments.size())
         if (std::optional<ResourceKind> kind = ResourceKindNamed(arguments[i].Kind))
           Expect(argument, *kind);
-      if (!Is(TokenComma)) break;
-      Next();
     }
-    Skip(TokenClose);
   }
 
   // The target of an assignment is written, not read.
@@ -338,15 +186,15 @@ class FactReader {
 
   const CTokenList &tokens_;
   CodeFacts &facts_;
-  int32_t cursor_ = 0;
-  int depth_ = 0;
 };
 
 }  // namespace
 
-CodeFacts ReadCodeFacts(const CTokenList &tokens, bool expression,
+CodeFacts ReadCodeFacts(const CTokenList &tokens, const std::string &text, bool expression,
                         std::optional<ResourceKind> expected) {
   CodeFacts facts;
-  FactReader(tokens, facts).Code(expression, expected);
+  std::unique_ptr<CodeTree> tree =
+      expression ? BuildExpressionTree(tokens, text) : BuildStatementTree(tokens, text);
+  FactWalker(tokens, facts).Code(*tree, expected);
   return facts;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,9 +20,11 @@ struct NameUse {
   int32_t Id = 0;
 };
 
-// What a piece of code does with names, for the linter: found by parsing it completely
-// (braced blocks included, as the syntax check does) without running anything. Code with a
-// syntax error is parsed on as far as it goes; the syntax check reports the error itself.
+// What a piece of code does with names, for the linter: read from the tree the compiler
+// builds of it (braced blocks included, as the syntax check does), without running
+// anything. The tree of code with a syntax error holds what a run can reach: what comes
+// before the error, and what follows a braced block with an error inside (a run that skips
+// the block goes on there). The syntax check reports the error itself.
 struct CodeFacts {
   std::vector<NameUse> Reads;         // user variables read, in token order
   std::vector<int32_t> Assigned;      // user variables assigned (=, +=, ...)
@@ -39,5 +42,5 @@ struct CodeFacts {
 
 // As statements, or as one expression (tokens after it are ignored, as when it runs), which
 // may be expected to give a resource of a kind (an action argument).
-CodeFacts ReadCodeFacts(const CTokenList &tokens, bool expression,
+CodeFacts ReadCodeFacts(const CTokenList &tokens, const std::string &text, bool expression,
                         std::optional<ResourceKind> expected = std::nullopt);

@@ -197,7 +197,7 @@ class GameChecker {
     }
     std::optional<ResourceKind> kind;
     if (resource) kind = resource->Kind;
-    CodeFacts facts = ReadCodeFacts(*code.Tokens, expression, kind);
+    CodeFacts facts = ReadCodeFacts(*code.Tokens, code.Text, expression, kind);
     if (!reporting_) {
       assigned_.insert(facts.Assigned.begin(), facts.Assigned.end());
       return;

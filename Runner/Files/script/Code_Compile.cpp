@@ -168,17 +168,20 @@ class Builder {
     const RToken &token = tokens_[cursor_];
     switch (token.Kind) {
       case TokenValue: {
+        int32_t name = cursor_;
         Next();
         if (!token.IsVariable()) return std::make_unique<ConstantNode>(list_.Value(token));
         if (Kind() != TokenOpenBracket) {
           // The slots stay where they are for the life of the process.
           return std::make_unique<VariableNode>(
               token.Number,
-              IsBuiltInVariableId(token.Number) ? ArgumentSlotRead(token.Number, 0) : nullptr);
+              IsBuiltInVariableId(token.Number) ? ArgumentSlotRead(token.Number, 0) : nullptr,
+              name);
         }
         Next();
         auto node = std::make_unique<IndexedNode>();
         node->Id = token.Number;
+        node->Token = name;
         node->IndexValue = Expression();
         if (!pending_ && Kind() != TokenCloseBracket)
           node->IndexValue = Fault("] expected.", std::move(node->IndexValue));

@@ -87,14 +87,16 @@ struct ConstantNode final : TreeExpression {
 
 // A plain variable of the running instance's or a built-in one, as named.
 struct VariableNode final : TreeExpression {
-  VariableNode(int32_t id, const RValue *slot)
+  VariableNode(int32_t id, const RValue *slot, int32_t token)
       : TreeExpression(true, !IsBuiltInVariableId(id) ? ExpressionForm::Own
                              : slot                   ? ExpressionForm::Slot
                                                       : ExpressionForm::BuiltIn),
         Id(id),
+        Token(token),
         Slot(slot) {}
   int32_t Id;
   mutable int32_t Hint = 0;
+  int32_t Token;  // the name, for a tool that reports where a name is used
   // An argument slot the name always means (argument0..argument9, argument): read there.
   const RValue *const Slot;
 };
@@ -103,6 +105,7 @@ struct IndexedNode final : TreeExpression {
   IndexedNode() : TreeExpression(true, ExpressionForm::Indexed) {}
   int32_t Id = 0;
   mutable int32_t Hint = 0;
+  int32_t Token = 0;  // the name
   ExpressionPtr IndexValue;
   int32_t At = 0;  // after ]
 };
