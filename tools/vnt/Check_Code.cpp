@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "script/Code_Compile.h"
 #include "script/Code_Execute.h"
@@ -108,13 +109,8 @@ class FactWalker {
       Call(*call);
     } else if (const auto *sign = dynamic_cast<const UnaryNode *>(node)) {
       Expression(sign->Operand.get());
-    } else if (const auto *binary = dynamic_cast<const BinaryNode *>(node)) {
-      Operand left = Expression(binary->Left.get());
-      Operand right = Expression(binary->Right.get());
-      if (binary->Apply == ApplyComparison) {
-        ExpectHeld(left, right);
-        ExpectHeld(right, left);
-      }
+    } else if (node->Form == ExpressionForm::Binary) {
+      Operators(static_cast<const BinaryNode &>(*node));
     } else if (const auto *dotted = dynamic_cast<const DottedNode *>(node)) {
       Operand left = Expression(dotted->Left.get());
       Expect(left, ResourceKind::Object);
@@ -128,6 +124,23 @@ class FactWalker {
       return Expression(fault->Before.get());
     }
     return {};  // a constant, or the result of an operator, names nothing
+  }
+
+  // a + b + c is ((a + b) + c): a chain of operators is walked down its left side in a
+  // loop, so that a long one needs no deep recursion.
+  void Operators(const BinaryNode &last) {
+    std::vector<const BinaryNode *> chain{&last};
+    while (chain.back()->Left->Form == ExpressionForm::Binary)
+      chain.push_back(static_cast<const BinaryNode *>(chain.back()->Left.get()));
+    Operand left = Expression(chain.back()->Left.get());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      Operand right = Expression((*it)->Right.get());
+      if ((*it)->Apply == ApplyComparison) {
+        ExpectHeld(left, right);
+        ExpectHeld(right, left);
+      }
+      left = {};  // the result of an operator names nothing
+    }
   }
 
   // A plain name, without its index if it has one.
